@@ -1,0 +1,142 @@
+#include "platform/archive.h"
+
+#include <cstring>
+#include <limits>
+
+namespace plat {
+
+void ThrowArchive(ArchiveException::Kind kind, const char* what) { throw ArchiveException(kind, what); }
+
+void ByteWriter::u16(std::uint16_t v) {
+    buf_.push_back(static_cast<std::uint8_t>(v));
+    buf_.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void ByteWriter::u32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) buf_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void ByteWriter::u64(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) buf_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void ByteWriter::f64(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    u64(bits);
+}
+
+void ByteWriter::bytes(const void* data, std::size_t n) {
+    if (n == 0) return;
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    buf_.insert(buf_.end(), p, p + n);
+}
+
+void ByteWriter::count(std::uint32_t n) {
+    if (n < 0xFFFF) {
+        u16(static_cast<std::uint16_t>(n));
+    } else {
+        u16(0xFFFF);
+        u32(n);
+    }
+}
+
+void ByteWriter::text(std::string_view s) {
+    i32(static_cast<std::int32_t>(s.size()));
+    bytes(s);
+}
+
+void ByteWriter::patchU32(std::size_t at, std::uint32_t v) {
+    if (at + 4 > buf_.size()) ThrowArchive(ArchiveException::Generic, "patch outside the written data");
+    for (int i = 0; i < 4; ++i) buf_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+void ByteReader::require(std::size_t n) const {
+    if (n > remaining()) ThrowArchive(ArchiveException::EndOfFile);
+}
+
+void ByteReader::requireElements(std::uint64_t count, std::uint64_t elementSize) const {
+    if (elementSize != 0 && count > std::numeric_limits<std::uint64_t>::max() / elementSize)
+        ThrowArchive(ArchiveException::EndOfFile);
+    if (count * elementSize > remaining()) ThrowArchive(ArchiveException::EndOfFile);
+}
+
+std::uint8_t ByteReader::u8() {
+    require(1);
+    return data_[pos_++];
+}
+
+std::uint16_t ByteReader::u16() {
+    require(2);
+    std::uint16_t v = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+    pos_ += 2;
+    return v;
+}
+
+std::uint32_t ByteReader::u32() {
+    require(4);
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(data_[pos_ + i]) << (8 * i);
+    pos_ += 4;
+    return v;
+}
+
+std::uint64_t ByteReader::u64() {
+    require(8);
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(data_[pos_ + i]) << (8 * i);
+    pos_ += 8;
+    return v;
+}
+
+double ByteReader::f64() {
+    std::uint64_t bits = u64();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+void ByteReader::read(void* out, std::size_t n) {
+    require(n);
+    if (n) std::memcpy(out, data_ + pos_, n);
+    pos_ += n;
+}
+
+Bytes ByteReader::bytes(std::size_t n) {
+    require(n);
+    Bytes b(data_ + pos_, data_ + pos_ + n);
+    pos_ += n;
+    return b;
+}
+
+std::string ByteReader::string(std::size_t n) {
+    require(n);
+    std::string s(reinterpret_cast<const char*>(data_ + pos_), n);
+    pos_ += n;
+    return s;
+}
+
+void ByteReader::skip(std::size_t n) {
+    require(n);
+    pos_ += n;
+}
+
+std::uint32_t ByteReader::count(std::size_t minElementSize) {
+    std::uint32_t n = u16();
+    if (n == 0xFFFF) n = u32();
+    requireElements(n, minElementSize);
+    return n;
+}
+
+std::string ByteReader::text() {
+    std::int32_t n = i32();
+    if (n <= 0) return {};
+    return string(static_cast<std::size_t>(n));
+}
+
+void ByteReader::seek(std::size_t pos) {
+    if (pos > size_) ThrowArchive(ArchiveException::Generic, "seek outside the data");
+    pos_ = pos;
+}
+
+}  // namespace plat

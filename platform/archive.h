@@ -1,0 +1,130 @@
+#pragma once
+// Little-endian byte streams for every stored format: document streams, object records,
+// clipboard blocks, drawing programs and property blocks. Fields are written one by one;
+// nothing is ever copied as a struct.
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class ArchiveException : public std::exception {
+public:
+    enum Kind { EndOfFile, Generic };
+    explicit ArchiveException(Kind kind, const char* what = nullptr)
+        : kind_(kind), what_(what ? what : (kind == EndOfFile ? "unexpected end of data" : "malformed data")) {}
+    Kind kind() const { return kind_; }
+    const char* what() const noexcept override { return what_; }
+
+private:
+    Kind kind_;
+    const char* what_;
+};
+
+[[noreturn]] void ThrowArchive(ArchiveException::Kind kind, const char* what = nullptr);
+
+class ByteWriter {
+public:
+    ByteWriter() = default;
+
+    void u8(std::uint8_t v) { buf_.push_back(v); }
+    void u16(std::uint16_t v);
+    void u32(std::uint32_t v);
+    void i16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
+    void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
+    void u64(std::uint64_t v);
+    void f64(double v);
+    void bytes(const void* data, std::size_t n);
+    void bytes(const Bytes& b) { bytes(b.data(), b.size()); }
+    void bytes(std::string_view s) { bytes(s.data(), s.size()); }
+    void zeros(std::size_t n) { buf_.insert(buf_.end(), n, 0); }
+    // The count form of text lists: a 16-bit word, or 0xFFFF and a 32-bit count.
+    void count(std::uint32_t n);
+    // An int32 byte count followed by the bytes, no terminator.
+    void text(std::string_view s);
+
+    // Overwrites a 32-bit field written earlier (lengths known only afterwards).
+    void patchU32(std::size_t at, std::uint32_t v);
+
+    std::size_t size() const { return buf_.size(); }
+    const Bytes& data() const { return buf_; }
+    Bytes take() { return std::move(buf_); }
+
+private:
+    Bytes buf_;
+};
+
+class ByteReader {
+public:
+    ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    explicit ByteReader(const Bytes& b) : data_(b.data()), size_(b.size()) {}
+    explicit ByteReader(std::string_view s)
+        : data_(reinterpret_cast<const std::uint8_t*>(s.data())), size_(s.size()) {}
+
+    std::uint8_t u8();
+    std::uint16_t u16();
+    std::uint32_t u32();
+    std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
+    std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+    std::uint64_t u64();
+    double f64();
+    // Reads n bytes; throws before allocating when fewer remain.
+    Bytes bytes(std::size_t n);
+    std::string string(std::size_t n);
+    void read(void* out, std::size_t n);
+    void skip(std::size_t n);
+    // The count form of text lists (see ByteWriter::count), checked against what remains:
+    // every counted element takes at least minElementSize bytes.
+    std::uint32_t count(std::size_t minElementSize);
+    // An int32 length and that many bytes; a length of 0 or below is empty.
+    std::string text();
+
+    // Throws the end-of-file exception unless n more bytes are there.
+    void require(std::size_t n) const;
+    // Checks count * elementSize against the remaining bytes without overflow.
+    void requireElements(std::uint64_t count, std::uint64_t elementSize) const;
+
+    std::size_t position() const { return pos_; }
+    void seek(std::size_t pos);
+    std::size_t size() const { return size_; }
+    std::size_t remaining() const { return size_ - pos_; }
+    bool atEnd() const { return pos_ >= size_; }
+    const std::uint8_t* current() const { return data_ + pos_; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+// One object for both directions, so a class writes and reads its record in one routine,
+// field by field in the same order.
+class Archive {
+public:
+    explicit Archive(ByteWriter& w) : writer_(&w) {}
+    explicit Archive(ByteReader& r) : reader_(&r) {}
+
+    bool IsStoring() const { return writer_ != nullptr; }
+    bool IsLoading() const { return reader_ != nullptr; }
+    ByteWriter& writer() { return *writer_; }
+    ByteReader& reader() { return *reader_; }
+
+    // Loading only: the logical read position, a seek back to it, and a forward skip.
+    std::size_t GetReadPosition() const { return reader_->position(); }
+    void Seek(std::size_t pos) { reader_->seek(pos); }
+    void Skip(std::int64_t n) {
+        if (n > 0) reader_->skip(static_cast<std::size_t>(n));
+    }
+
+private:
+    ByteWriter* writer_ = nullptr;
+    ByteReader* reader_ = nullptr;
+};
+
+}  // namespace plat
