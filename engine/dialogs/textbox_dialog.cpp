@@ -34,6 +34,7 @@ std::size_t CountCr(const std::string& s) { return static_cast<std::size_t>(std:
 CTextBoxDialog::CTextBoxDialog(QPoint screenPos, std::optional<std::string> initialText, ChangeCallback callback,
                                void* user, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      screenPos_(screenPos),
       lastText_(initialText ? std::move(*initialText) : std::string()),
       callback_(callback),
       user_(user) {
@@ -45,7 +46,6 @@ CTextBoxDialog::CTextBoxDialog(QPoint screenPos, std::optional<std::string> init
 
     edit_ = new QPlainTextEdit(this);
     edit_->setObjectName(QStringLiteral("edit141"));
-    edit_->setGeometry(du.Rect(0, 0, 225, 56));
     edit_->setFrameShape(QFrame::StyledPanel);
     edit_->setLineWrapMode(QPlainTextEdit::NoWrap);  // scrolls sideways instead of wrapping
     edit_->setTabChangesFocus(true);
@@ -67,6 +67,12 @@ CTextBoxDialog::CTextBoxDialog(QPoint screenPos, std::optional<std::string> init
     connect(edit_, &QPlainTextEdit::textChanged, this, &CTextBoxDialog::OnEditChange);
 
     plat::MoveWindowOnScreen(this, screenPos);
+}
+
+void CTextBoxDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The window's frame is known only once it is shown: place the outer corner again.
+    plat::MoveWindowOnScreen(this, screenPos_);
 }
 
 int CTextBoxDialog::DoModal() { return plat::CurrentPrompts().RunDialog(*this); }

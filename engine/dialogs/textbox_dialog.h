@@ -52,10 +52,14 @@ public:
     const std::string& LastText() const { return lastText_; }
     QPlainTextEdit* Edit() const { return edit_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void OnEditChange();
 
     QPlainTextEdit* edit_;
+    QPoint screenPos_;
     std::string lastText_;
     QString lastShown_;  // lastText_ as the edit shows it
     ChangeCallback callback_;

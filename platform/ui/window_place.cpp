@@ -15,28 +15,35 @@ int Shift(int low, int high, int screenLow, int screenHigh) {
     return 0;
 }
 
+// Where the outer rectangle frame has to go to lie on the primary screen.
+QPoint OnScreen(const QRect& frame) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return frame.topLeft();
+    const QRect s = screen->geometry();
+    // Right and bottom edges are exclusive here, as the screen's width and height are.
+    const int dx = Shift(frame.left(), frame.left() + frame.width(), s.left(), s.left() + s.width());
+    const int dy = Shift(frame.top(), frame.top() + frame.height(), s.top(), s.top() + s.height());
+    return frame.topLeft() + QPoint(dx, dy);
+}
+
 }  // namespace
 
+// The target is worked out before moving: a shown window may report its new geometry only
+// after the window system has processed the move.
 void MoveWindowOnScreen(QWidget* window, QPoint pos) {
     if (!window)
         return;
-    window->move(pos);
-    KeepWindowOnScreen(window);
+    window->move(OnScreen(QRect(pos, window->frameGeometry().size())));
 }
 
 void KeepWindowOnScreen(QWidget* window) {
     if (!window)
         return;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect s = screen->geometry();
-    const QRect w = window->frameGeometry();
-    // Right and bottom edges are exclusive here, as the screen's width and height are.
-    const int dx = Shift(w.left(), w.left() + w.width(), s.left(), s.left() + s.width());
-    const int dy = Shift(w.top(), w.top() + w.height(), s.top(), s.top() + s.height());
-    if (dx != 0 || dy != 0) {
-        window->move(window->pos() + QPoint(dx, dy));
+    const QRect frame = window->frameGeometry();
+    const QPoint target = OnScreen(frame);
+    if (target != frame.topLeft()) {
+        window->move(target);
         window->update();
     }
 }
