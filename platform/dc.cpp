@@ -451,9 +451,10 @@ bool Dc::CloseFigure() {
     int start = path_.path.elementCount() - 1;
     while (start > 0 && !path_.path.elementAt(start).isMoveTo()) --start;
     const QPointF s = path_.path.elementAt(start);
+    if (QPointF(path_.path.elementAt(path_.path.elementCount() - 1)) != s) path_.path.lineTo(s);
     path_.path.closeSubpath();
-    // Later lines continue from the figure's start, where the pen now stands.
-    path_.path.moveTo(s);
+    // Later lines begin a new figure at the pen position.
+    path_.path.moveTo(Dev(st_.pos));
     return true;
 }
 
