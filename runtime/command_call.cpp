@@ -45,6 +45,12 @@ FigureInterfaceBlock* CommandResult::takeFigure() {
     return value;
 }
 
+void CommandCall::keep(void* block) {
+    // Owned before anything else can fail, so a failing push does not leak it.
+    Block owned(runtime_.allocator(), block);
+    blocks_.push_back(std::move(owned));
+}
+
 CommandCall& CommandCall::push(CommandCell cell) {
     args_.push_back(cell);
     return *this;
@@ -84,7 +90,7 @@ CommandCall& CommandCall::text(std::string_view gbk) {
     CommandCell c;
     c.kind = CellKind::Text;
     c.text = MakeText(runtime_.allocator(), gbk);
-    blocks_.emplace_back(runtime_.allocator(), c.text);
+    keep(c.text);
     return push(c);
 }
 
@@ -92,7 +98,7 @@ CommandCall& CommandCall::byteSet(std::span<const std::uint8_t> bytes) {
     CommandCell c;
     c.kind = CellKind::ByteSet;
     c.block = MakeByteSet(runtime_.allocator(), bytes);
-    blocks_.emplace_back(runtime_.allocator(), c.block);
+    keep(c.block);
     return push(c);
 }
 
@@ -100,7 +106,7 @@ CommandCall& CommandCall::intArray(std::span<const std::int32_t> values) {
     CommandCell c;
     c.kind = CellKind::IntArray;
     c.block = MakeIntArray(runtime_.allocator(), values);
-    blocks_.emplace_back(runtime_.allocator(), c.block);
+    keep(c.block);
     return push(c);
 }
 

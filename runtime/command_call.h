@@ -79,6 +79,7 @@ public:
 
 private:
     CommandCall& push(CommandCell cell);
+    void keep(void* block);
 
     Runtime& runtime_;
     const UnitLibrary& library_;

@@ -173,6 +173,7 @@ Runtime::UnitRecord* Runtime::find(UnitKey key) {
 bool Runtime::insert(UnitRecord record) {
     QWidget* w = record.widget;
     const UnitKey key = record.key;
+    record.address = w;
     units_.insert_or_assign(key.packed(), std::move(record));
     byWidget_[w] = key;
     w->installEventFilter(watcher_.get());
@@ -190,12 +191,9 @@ void Runtime::forget(UnitKey key) {
     auto it = units_.find(key.packed());
     if (it == units_.end())
         return;
-    for (auto w = byWidget_.begin(); w != byWidget_.end();) {
-        if (w->second == key)
-            w = byWidget_.erase(w);
-        else
-            ++w;
-    }
+    auto w = byWidget_.find(it->second.address);
+    if (w != byWidget_.end() && w->second == key)
+        byWidget_.erase(w);
     units_.erase(it);
 }
 

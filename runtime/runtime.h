@@ -173,6 +173,7 @@ private:
     struct UnitRecord {
         UnitKey key;
         QPointer<QWidget> widget;
+        const QObject* address = nullptr;  // the widget's address, still known while it is being destroyed
         const UnitLibrary* library = nullptr;  // none for a plain widget unit
         const Entries* entries = nullptr;
         std::string tag;
