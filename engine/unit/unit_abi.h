@@ -14,7 +14,8 @@
 // size, visibility, enabled state, cursor) to it directly, and turns the input events that
 // arrive at it into the unit's standard events. A unit whose inner widgets take the input
 // forwards copies of their key and mouse events to the unit widget with
-// QCoreApplication::postEvent; the runtime consumes those forwarded events there.
+// QCoreApplication::postEvent and accepts the originals, so they do not also propagate to the
+// unit widget; the runtime consumes the forwarded copies there.
 
 #include <cstddef>
 #include <cstdint>
