@@ -177,14 +177,26 @@ const std::uint8_t* CBaseCom::GetProperty(int key, std::uint16_t* length) const 
     return nullptr;
 }
 
+namespace {
+
+// Stored rectangles come from files, so their sizes and sums may leave the int32 range.
+std::int32_t MapAxis(std::int32_t origin, std::int32_t pos, std::int64_t extent) {
+    return plat::SaturateInt(std::int64_t{origin} + plat::MulDiv(pos, plat::SaturateInt(extent), DRAW_COORD_MAX));
+}
+
+}  // namespace
+
 CPoint CBaseCom::MapDrawPointToRect(CPoint p, const CRect& r) const {
     const std::int32_t mx = (flags & OF_MIRROR_H) ? DRAW_COORD_MAX - p.x : p.x;
     const std::int32_t my = (flags & OF_MIRROR_V) ? DRAW_COORD_MAX - p.y : p.y;
-    return {r.left + plat::MulDiv(mx, r.Width(), DRAW_COORD_MAX), r.top + plat::MulDiv(my, r.Height(), DRAW_COORD_MAX)};
+    return {MapAxis(r.left, mx, std::int64_t{r.right} - r.left), MapAxis(r.top, my, std::int64_t{r.bottom} - r.top)};
 }
 
 CPoint CBaseCom::MapDrawPoint(CPoint p, CPoint origin) const {
-    return MapDrawPointToRect(p, CRect{origin.x, origin.y, origin.x + rect.Width(), origin.y + rect.Height()});
+    const std::int32_t mx = (flags & OF_MIRROR_H) ? DRAW_COORD_MAX - p.x : p.x;
+    const std::int32_t my = (flags & OF_MIRROR_V) ? DRAW_COORD_MAX - p.y : p.y;
+    return {MapAxis(origin.x, mx, std::int64_t{rect.right} - rect.left),
+            MapAxis(origin.y, my, std::int64_t{rect.bottom} - rect.top)};
 }
 
 // ---------------------------------------------------------------------------------------

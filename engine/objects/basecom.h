@@ -68,7 +68,11 @@ public:
     CPoint MapDrawPoint(CPoint drawPoint, CPoint origin) const;
     CPoint MapDrawPointToRect(CPoint drawPoint, const CRect& r) const;
 
-    CPoint Centre() const { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+    // ((left + right) / 2, (top + bottom) / 2), halved toward zero.
+    CPoint Centre() const {
+        return {static_cast<std::int32_t>((std::int64_t{rect.left} + rect.right) / 2),
+                static_cast<std::int32_t>((std::int64_t{rect.top} + rect.bottom) / 2)};
+    }
     int TypeCode() const { return GetRuntimeClass()->typeCode; }
 
     // Unique for the program's run, never stored and never reused: tells a live figure

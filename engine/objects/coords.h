@@ -22,8 +22,7 @@ struct CRect {
     std::int32_t right = 0;
     std::int32_t bottom = 0;
 
-    std::int32_t Width() const { return right - left; }
-    std::int32_t Height() const { return bottom - top; }
-    CPoint TopLeft() const { return {left, top}; }
+    std::int64_t Width() const { return std::int64_t{right} - left; }
+    std::int64_t Height() const { return std::int64_t{bottom} - top; }
     friend bool operator==(const CRect&, const CRect&) = default;
 };

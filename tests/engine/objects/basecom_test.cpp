@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,11 @@ TEST_F(BaseComTest, DrawingCoordinatesMapOntoTheRectangle) {
         const CRect at{10, 20, 810, 420};
         EXPECT_EQ(object.MapDrawPointToRect(c.draw, at), c.expected);
     }
+    // Stored rectangles may span more than int32 can: the result saturates.
+    CBaseCom huge;
+    huge.rect = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    EXPECT_EQ(huge.MapDrawPoint({8191, 0}, {INT32_MAX, 0}), (CPoint{INT32_MAX, 0}));
+    EXPECT_EQ(huge.Centre(), (CPoint{0, 0}));
     CBaseCom flat;
     flat.rect = {5, 5, 5, 5};
     EXPECT_EQ(flat.MapDrawPoint({8191, 8191}, {5, 5}), (CPoint{5, 5}));
