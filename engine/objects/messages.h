@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/drawing/drawprogram.h"  // DRAW_COORD_MAX
 #include "engine/objects/coords.h"
 
 namespace plat {
@@ -113,8 +114,6 @@ constexpr int ADJ_KIND_YELLOW = 1;
 constexpr int ADJ_KIND_BUTTON = 2;
 constexpr int ADJ_KIND_HIDDEN = 3;
 constexpr int ADJUSTER_SIZE = 4;
-
-constexpr std::int32_t DRAW_COORD_MAX = 8191;
 
 constexpr std::uint16_t AdjusterPos(std::uint16_t word) { return word & ADJ_POS_MASK; }
 constexpr int AdjusterTopBits(std::uint16_t word) { return word >> 13; }
