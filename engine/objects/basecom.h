@@ -11,6 +11,7 @@
 #include "engine/objects/coords.h"
 #include "engine/objects/messages.h"
 #include "engine/objects/runtime_class.h"
+#include "platform/numbers.h"
 
 namespace plat {
 class Archive;
@@ -92,6 +93,20 @@ public:
 private:
     std::uint64_t serial_;
 };
+
+// Makes the device context's logical units drawing coordinates 0..8191 spanning the device
+// rectangle r (without mirroring); an empty side counts as one pixel. Written for any
+// device context with the GDI mapping calls, so previews and tests can pass their own.
+template <class DeviceContext>
+void SetDrawMapping(DeviceContext& dc, const CRect& r) {
+    constexpr int kAnisotropic = 8;
+    const auto extent = [](std::int64_t e) { return e == 0 ? 1 : plat::SaturateInt(e); };
+    dc.SetMapMode(kAnisotropic);
+    dc.SetViewportOrg(r.left, r.top);
+    dc.SetViewportExt(extent(r.Width()), extent(r.Height()));
+    dc.SetWindowExt(DRAW_COORD_MAX, DRAW_COORD_MAX);
+    dc.SetWindowOrg(0, 0);
+}
 
 // A new object from the record at the archive's read position, or none.
 std::unique_ptr<CBaseCom> ReadObjectFromArchive(plat::Archive& ar);

@@ -1,5 +1,6 @@
 // The list of figure classes and their type codes. To add a class: DECLARE_FIGURE_CLASS in
-// its declaration, IMPLEMENT_FIGURE_CLASS in its source, and one line in this list.
+// its declaration, IMPLEMENT_FIGURE_CLASS in its source, and one line in this list. The list
+// stays in type-code order (1, 2, 4 ... 11): that is the order of registration.
 
 #include "engine/objects/runtime_class.h"
 

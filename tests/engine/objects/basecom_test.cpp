@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/objects/datamanager.h"
@@ -462,6 +463,39 @@ TEST_F(BaseComTest, BaseMessagesAnswer) {
     EXPECT_EQ(object.OnMessage(OM_GETBOUNDS, &bounds, nullptr), 0);
     EXPECT_EQ(bounds, object.rect);
     EXPECT_EQ(object.MakeMetafile(), nullptr);
+}
+
+// Records the mapping calls the way a device context would keep them.
+struct FakeDc {
+    int mode = 1;
+    CPoint viewportOrg{-1, -1}, windowOrg{-1, -1};
+    CSize viewportExt, windowExt;
+    int SetMapMode(int m) { return std::exchange(mode, m); }
+    void SetViewportOrg(int x, int y) { viewportOrg = {x, y}; }
+    void SetWindowOrg(int x, int y) { windowOrg = {x, y}; }
+    void SetViewportExt(int cx, int cy) { viewportExt = {cx, cy}; }
+    void SetWindowExt(int cx, int cy) { windowExt = {cx, cy}; }
+};
+
+TEST(DrawMapping, SpansTheDeviceRectangleWithDrawingCoordinates) {
+    struct Case {
+        CRect device;
+        CSize viewportExt;
+    };
+    const Case cases[] = {
+        {{10, 20, 110, 70}, {100, 50}},
+        {{10, 20, 10, 20}, {1, 1}},  // empty: extents of 1
+        {{10, 20, 10, 90}, {1, 70}},
+    };
+    for (const Case& c : cases) {
+        FakeDc dc;
+        SetDrawMapping(dc, c.device);
+        EXPECT_EQ(dc.mode, 8);
+        EXPECT_EQ(dc.viewportOrg, (CPoint{c.device.left, c.device.top}));
+        EXPECT_EQ(dc.viewportExt, c.viewportExt);
+        EXPECT_EQ(dc.windowExt, (CSize{8191, 8191}));
+        EXPECT_EQ(dc.windowOrg, (CPoint{0, 0}));
+    }
 }
 
 TEST(AdjusterWords, PositionKindAndDirection) {
