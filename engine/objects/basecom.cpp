@@ -124,7 +124,7 @@ int CBaseCom::HitTest(IObjectView*, const CRect& objectRect, const CRect&, CPoin
     return inside ? HIT_BODY : HIT_NONE;
 }
 
-plat::OutlineRecording* CBaseCom::MakeMetafile() { return nullptr; }
+std::unique_ptr<plat::OutlineRecording> CBaseCom::MakeMetafile() { return nullptr; }
 
 int CBaseCom::OnMessage(int code, void* param, void* /*result*/) {
     switch (code) {

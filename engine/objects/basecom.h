@@ -11,11 +11,11 @@
 #include "engine/objects/coords.h"
 #include "engine/objects/messages.h"
 #include "engine/objects/runtime_class.h"
+#include "platform/dc.h"
 #include "platform/numbers.h"
 
 namespace plat {
 class Archive;
-class OutlineRecording;
 }  // namespace plat
 
 // Object flags.
@@ -55,7 +55,7 @@ public:
                         int* direction);
     // The outline drawn with the rectangle at the origin, or none; the caller owns it and
     // deletes it.
-    virtual plat::OutlineRecording* MakeMetafile();
+    virtual std::unique_ptr<plat::OutlineRecording> MakeMetafile();
     virtual int OnMessage(int code, void* param, void* result);
 
     // Everything becomes 0 and the link name empty; a handle in propList is not released.
