@@ -8,24 +8,24 @@ namespace {
 // Records can ask for any area; drawing renders tile by tile, so this bound is never in the way.
 constexpr std::int64_t kMaxGradientPixels = std::int64_t{1} << 24;
 
-int Channel(COLORREF c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+int Channel(plat::Colour c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 
 }  // namespace
 
-COLORREF GradientColorAt(std::int64_t p, std::int64_t extent, const COLORREF* c, std::int32_t n) {
+plat::Colour GradientColorAt(std::int64_t p, std::int64_t extent, const plat::Colour* c, std::int32_t n) {
     if (n < 2) return n == 1 ? c[0] : 0;
     const std::int64_t s = extent / (n - 1);
     const std::int64_t k = s != 0 ? p / s : 0;
     if (k > n - 2) return c[n - 1];
     double t = s != 0 ? static_cast<double>(p % s) / static_cast<double>(s) : 0.0;
     t = std::min(t, 1.0);
-    COLORREF out = 0;
+    plat::Colour out = 0;
     for (int shift : {0, 8, 16}) {
         const int from = Channel(c[k], shift);
         const int to = Channel(c[k + 1], shift);
         // The step is truncated before it is added, so a falling channel rounds up.
         const int v = from + static_cast<int>(std::trunc(t * (to - from)));
-        out |= static_cast<COLORREF>(std::clamp(v, 0, 255)) << shift;
+        out |= static_cast<plat::Colour>(std::clamp(v, 0, 255)) << shift;
     }
     return out;
 }
@@ -50,10 +50,10 @@ std::vector<QRect> GradientTiles(const QRect& dest, const QRect* clip) {
 }
 
 bool CCtPic::RenderGradient(std::int32_t direction, std::int32_t width, std::int32_t height,
-                            const COLORREF* colours, std::int32_t count, const PicRect* sub) {
+                            const plat::Colour* colours, std::int32_t count, const plat::Rect* sub) {
     if (direction == 0 || direction < -4 || direction > 4 || count < 2 || !colours) return false;
     if (width <= 0 && height <= 0) return false;
-    PicRect r = sub ? *sub : PicRect{0, 0, width, height};
+    plat::Rect r = sub ? *sub : plat::Rect{0, 0, width, height};
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, width);
@@ -91,7 +91,7 @@ bool CCtPic::RenderGradient(std::int32_t direction, std::int32_t width, std::int
             case 4: p = (W - 1 - x) + y; extent = diagonal; break;
             default: p = x + (H - 1 - y); extent = diagonal; break;
             }
-            const COLORREF c = GradientColorAt(p, extent, colours_.data(), count_);
+            const plat::Colour c = GradientColorAt(p, extent, colours_.data(), count_);
             line[x - r.left] = qRgb(Channel(c, 0), Channel(c, 8), Channel(c, 16));
         }
     }
@@ -105,7 +105,7 @@ void CCtPic::Clear() {
     width_ = height_ = 0;
     colours_.clear();
     count_ = 0;
-    rect_ = PicRect{};
+    rect_ = plat::Rect{};
 }
 
 void CCtPic::Serialize(plat::Archive& ar) {
@@ -126,7 +126,7 @@ void CCtPic::Serialize(plat::Archive& ar) {
         w.i32(rect_.top);
         w.i32(rect_.right);
         w.i32(rect_.bottom);
-        for (COLORREF c : colours_) w.u32(c);
+        for (plat::Colour c : colours_) w.u32(c);
         return;
     }
     plat::ByteReader& r = ar.reader();
@@ -141,15 +141,15 @@ void CCtPic::Serialize(plat::Archive& ar) {
         const std::int32_t width = r.i32();
         const std::int32_t height = r.i32();
         const std::uint32_t count = r.u32();
-        PicRect rect;
+        plat::Rect rect;
         rect.left = r.i32();
         rect.top = r.i32();
         rect.right = r.i32();
         rect.bottom = r.i32();
         r.requireElements(count, 4);  // before the colour buffer is made
         if (count > 0x7FFFFFFFu) plat::ThrowArchive(plat::ArchiveException::Generic, "too many colours");
-        std::vector<COLORREF> colours(count);
-        for (COLORREF& c : colours) c = r.u32();
+        std::vector<plat::Colour> colours(count);
+        for (plat::Colour& c : colours) c = r.u32();
 
         Clear();
         // Rendering may refuse what the record holds; the fields are kept either way so

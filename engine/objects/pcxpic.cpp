@@ -5,6 +5,10 @@
 
 namespace {
 
+// Monochrome boxes are small; a record asking for more is kept but not shown, since every
+// drawing turns the bits into 32-bit pixels.
+constexpr std::int64_t kMaxMonoPixels = std::int64_t{1} << 24;
+
 std::int64_t RowBytes(std::int32_t width) { return (std::int64_t{width} + 15) / 16 * 2; }
 
 }  // namespace
@@ -20,6 +24,7 @@ QImage CPCXPic::MakeBitmap() const {
     const std::int64_t stride = RowBytes(width_);
     // Too few bits for the size stated: the record is kept but never shown.
     if (stride * height_ > static_cast<std::int64_t>(bits_.size())) return {};
+    if (std::int64_t{width_} * height_ > kMaxMonoPixels) return {};
     QImage image(width_, height_, QImage::Format_Mono);
     if (image.isNull()) return {};
     // The device's mono-to-colour rule: clear bits take the text colour, set bits the

@@ -5,6 +5,7 @@
 // written, even for pictures this program cannot decode.
 
 #include "platform/archive.h"
+#include "platform/gditypes.h"
 
 #include <QImage>
 #include <QRect>
@@ -18,8 +19,6 @@ namespace plat {
 class Dc;
 }
 
-using COLORREF = std::uint32_t;
-
 // Record tags: "GI", "TC" and "XP" as little-endian words.
 constexpr std::uint16_t PIC_TAG = 0x4947;
 constexpr std::uint16_t CTPIC_TAG = 0x4354;
@@ -28,11 +27,8 @@ constexpr std::uint16_t PCXPIC_TAG = 0x5058;
 // Gradients are rendered and copied in tiles of this many device pixels square.
 constexpr int GRADIENT_TILE = 50;
 
-// The raster operations the pictures are copied with; 0 in a draw call means SRCCOPY.
-constexpr std::uint32_t ROP_SRCCOPY = 0x00CC0020;
-
-// Fill colour meaning "no colour"; as a picture background it means white.
-constexpr COLORREF CLR_NONE_FILL = 0x7FFFFFFF;
+// A fill colour meaning "no colour"; as a picture's background it means white.
+constexpr plat::Colour PICTURE_NO_BACKGROUND = 0x7FFFFFFF;
 
 enum PicturePlacement : std::int32_t {
     PP_STRETCH = 0,        // "缩放"
@@ -50,24 +46,17 @@ enum PicturePlacement : std::int32_t {
     PP_FIT_CENTRE = 12,    // "无变形缩放居中"
 };
 
-// A rectangle as the drawing code passes them: right and bottom are exclusive.
-struct PicRect {
-    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-    friend bool operator==(const PicRect&, const PicRect&) = default;
-};
-
 struct PictureDrawParams {
     plat::Dc* dc = nullptr;
-    COLORREF background = CLR_NONE_FILL;
+    plat::Colour background = PICTURE_NO_BACKGROUND;
     std::int32_t x = 0, y = 0;
     std::int32_t width = 0, height = 0;  // below 1: the picture's natural size, stretched
-    PicRect clip;                        // empty: none
+    plat::Rect clip;                        // empty: none
     std::int32_t srcX = 0, srcY = 0;
     std::int32_t srcWidth = 0, srcHeight = 0;  // 0 or past the edge: up to the edge
     std::int32_t zoomX = 0, zoomY = 0;         // per mille; 0: none
     std::int32_t placement = PP_STRETCH;
-    std::uint32_t rop = 0;  // 0: SRCCOPY
+    std::uint32_t rop = 0;  // a plat::BlitRop; 0: SRCCOPY
 };
 
 // What a picture's bytes are, told from their first bytes; file names never decide it.
@@ -134,17 +123,17 @@ private:
 };
 
 // The colour at position p of extent E between the stops.
-COLORREF GradientColorAt(std::int64_t p, std::int64_t extent, const COLORREF* colours, std::int32_t count);
+plat::Colour GradientColorAt(std::int64_t p, std::int64_t extent, const plat::Colour* colours, std::int32_t count);
 
 // The tiles a gradient over `dest` (device pixels) is drawn in, cut by clip when given.
 std::vector<QRect> GradientTiles(const QRect& dest, const QRect* clip);
 
 class CCtPic {
 public:
-    bool DrawGradient(plat::Dc& dc, const PicRect& dest, const PicRect* clip, std::int32_t direction,
-                      const COLORREF* colours, std::int32_t count, std::uint32_t rop);
+    bool DrawGradient(plat::Dc& dc, const plat::Rect& dest, const plat::Rect* clip, std::int32_t direction,
+                      const plat::Colour* colours, std::int32_t count, std::uint32_t rop);
     bool RenderGradient(std::int32_t direction, std::int32_t width, std::int32_t height,
-                        const COLORREF* colours, std::int32_t count, const PicRect* sub = nullptr);
+                        const plat::Colour* colours, std::int32_t count, const plat::Rect* sub = nullptr);
     // The rendered pixels as a 32-bit image of the sub-rectangle; null when none.
     QImage MakeBitmap() const { return pixels_; }
     bool BlitGradientTile(plat::Dc& dc, std::int32_t x, std::int32_t y, std::uint32_t rop) const;
@@ -155,17 +144,17 @@ public:
     std::int32_t AreaWidth() const { return width_; }
     std::int32_t AreaHeight() const { return height_; }
     std::int32_t Count() const { return count_; }
-    const std::vector<COLORREF>& Colors() const { return colours_; }
-    const PicRect& Rect() const { return rect_; }
+    const std::vector<plat::Colour>& Colors() const { return colours_; }
+    const plat::Rect& SubRect() const { return rect_; }
 
 private:
     QImage pixels_;
     std::int32_t direction_ = 0;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::vector<COLORREF> colours_;
+    std::vector<plat::Colour> colours_;
     std::int32_t count_ = 0;
-    PicRect rect_;
+    plat::Rect rect_;
 };
 
 class CPCXPic {

@@ -88,10 +88,10 @@ TEST(PicturePlacement, NothingToDraw) {
 }
 
 TEST(GradientColour, RedToBlueOverAHundredPixels) {
-    const COLORREF stops[] = {0x0000FF, 0xFF0000};
+    const plat::Colour stops[] = {0x0000FF, 0xFF0000};
     struct Case {
         int p;
-        COLORREF colour;
+        plat::Colour colour;
     };
     const Case cases[] = {
         {0, 0x0000FF},
@@ -103,7 +103,7 @@ TEST(GradientColour, RedToBlueOverAHundredPixels) {
 }
 
 TEST(GradientColour, SeveralStopsAndShortExtents) {
-    const COLORREF stops[] = {0x000000, 0x0000FF, 0x00FF00};
+    const plat::Colour stops[] = {0x000000, 0x0000FF, 0x00FF00};
     EXPECT_EQ(GradientColorAt(0, 100, stops, 3), 0x000000u);
     EXPECT_EQ(GradientColorAt(25, 100, stops, 3), 0x00007Fu);
     EXPECT_EQ(GradientColorAt(50, 100, stops, 3), 0x0000FFu);
@@ -114,7 +114,7 @@ TEST(GradientColour, SeveralStopsAndShortExtents) {
 }
 
 TEST(GradientRender, DirectionsRunTheWayTheySay) {
-    const COLORREF stops[] = {0x000000, 0xFFFFFF};
+    const plat::Colour stops[] = {0x000000, 0xFFFFFF};
     struct Case {
         std::int32_t direction;
         QPoint darkest;
@@ -136,8 +136,8 @@ TEST(GradientRender, DirectionsRunTheWayTheySay) {
 }
 
 TEST(GradientRender, RefusesWhatCannotBeAGradient) {
-    const COLORREF stops[] = {0x000000, 0xFFFFFF};
-    const PicRect outside{20, 0, 30, 6};
+    const plat::Colour stops[] = {0x000000, 0xFFFFFF};
+    const plat::Rect outside{20, 0, 30, 6};
     CCtPic pic;
     EXPECT_FALSE(pic.RenderGradient(0, 10, 6, stops, 2));
     EXPECT_FALSE(pic.RenderGradient(5, 10, 6, stops, 2));
@@ -146,7 +146,7 @@ TEST(GradientRender, RefusesWhatCannotBeAGradient) {
     EXPECT_FALSE(pic.RenderGradient(2, 0, 0, stops, 2));
     EXPECT_FALSE(pic.RenderGradient(2, 10, 6, stops, 2, &outside));
     // The part is clamped to the area.
-    const PicRect wide{-5, -5, 50, 3};
+    const plat::Rect wide{-5, -5, 50, 3};
     ASSERT_TRUE(pic.RenderGradient(2, 10, 6, stops, 2, &wide));
     EXPECT_EQ(pic.MakeBitmap().size(), QSize(10, 3));
 }

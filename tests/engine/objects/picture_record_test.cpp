@@ -257,8 +257,8 @@ TEST(GradientRecord, RoundTripsAndRendersTheStoredPart) {
 
     // A gradient rendered here writes the same record.
     CCtPic made;
-    const COLORREF stops[] = {0x0000FF, 0xFF0000};
-    const PicRect part{40, 0, 60, 10};
+    const plat::Colour stops[] = {0x0000FF, 0xFF0000};
+    const plat::Rect part{40, 0, 60, 10};
     ASSERT_TRUE(made.RenderGradient(2, 100, 10, stops, 2, &part));
     EXPECT_EQ(Write(made), record);
 }
