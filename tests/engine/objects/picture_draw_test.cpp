@@ -273,3 +273,35 @@ TEST(MonoDraw, CopiesAtPixelSizeAndStretchesByTheZoom) {
     EXPECT_EQ(At(copied, 1, 0), kBlack);
     EXPECT_EQ(Painted(copied, kYellow), QRect(0, 0, 3, 2));
 }
+
+TEST(PictureDraw, TheContextsClipOnlyCutsWhatIsShown) {
+    QImage picture = Solid(40, 20, kRed);
+    QPainter(&picture).fillRect(5, 3, 10, 4, QColor(kBlue));
+    CPic pic = PictureOf(picture);
+    struct Case {
+        std::int32_t placement;
+        std::int32_t zoom;
+        std::uint32_t rop;
+    };
+    // Tiles smaller and larger than the visible part, and a stretch copied through a raster operation.
+    const Case cases[] = {
+        {PP_TILE, 0, 0}, {PP_TILE, 2000, 0}, {PP_TILE, 700, 0}, {PP_MIDDLE, 3000, 0},
+        {PP_STRETCH, 0, plat::SRCCOPY}, {PP_FIT_TILE, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "placement " << c.placement << " zoom " << c.zoom);
+        QImage whole = Canvas(120, 80);
+        QImage part = Canvas(120, 80);
+        const QRect window(37, 21, 30, 17);
+        for (QImage* image : {&whole, &part}) {
+            plat::Dc dc(*image);
+            if (image == &part) dc.SelectClipRgn(QRegion(window));
+            PictureDrawParams p = Params(dc, 10, 5, 100, 60, c.placement);
+            p.zoomX = p.zoomY = c.zoom;
+            p.rop = c.rop;
+            ASSERT_TRUE(pic.Draw(p));
+        }
+        EXPECT_EQ(part.copy(window), whole.copy(window));
+        EXPECT_EQ(Painted(part), window);
+    }
+}
