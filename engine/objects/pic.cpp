@@ -158,6 +158,10 @@ void CPic::Serialize(plat::Archive& ar) {
         plat::ByteWriter& w = ar.writer();
         w.u16(PIC_TAG);
         // Bytes this program cannot decode are written back as they came.
+        if (bytes_.size() > 0xFFFFFFFFu) {
+            w.u32(0);
+            return;
+        }
         w.u32(static_cast<std::uint32_t>(bytes_.size()));
         w.bytes(bytes_);
         return;

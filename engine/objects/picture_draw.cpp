@@ -35,6 +35,13 @@ plat::Rect LogicalRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
     return plat::Rect{x, y, plat::SaturateInt(std::int64_t{x} + w), plat::SaturateInt(std::int64_t{y} + h)};
 }
 
+// Device rectangles far beyond any screen or page come only from broken records; keeping
+// them out leaves the pixel arithmetic well inside int.
+bool Drawable(const plat::Rect& r) {
+    constexpr std::int32_t kLimit = 1 << 28;
+    return !r.IsEmpty() && r.left > -kLimit && r.top > -kLimit && r.right < kLimit && r.bottom < kLimit;
+}
+
 // The part of the target that can show anything: its clip box, in device pixels once
 // the context works in device units.
 QRect Reachable(const plat::Dc& dc) { return ToQRect(dc.GetClipBox()); }
@@ -75,8 +82,9 @@ bool CPic::Draw(const PictureDrawParams& p) const {
         if (w < 1) w = logical.cx;
         if (h < 1) h = logical.cy;
     }
-    const QRect dest = ToQRect(dc.LPtoDP(LogicalRect(p.x, p.y, w, h)).Normalized());
-    if (dest.isEmpty()) return false;
+    const plat::Rect device = dc.LPtoDP(LogicalRect(p.x, p.y, w, h)).Normalized();
+    if (!Drawable(device)) return false;
+    const QRect dest = ToQRect(device);
     std::optional<QRect> clip;
     if (!p.clip.IsEmpty()) clip = ToQRect(dc.LPtoDP(p.clip).Normalized()).translated(-dest.topLeft());
 
@@ -147,7 +155,7 @@ bool CCtPic::DrawGradient(plat::Dc& dc, const plat::Rect& destLogical, const pla
                           std::int32_t direction, const plat::Colour* colours, std::int32_t count, std::uint32_t rop) {
     if (direction == 0 || direction < -4 || direction > 4 || count < 2 || !colours) return false;
     const plat::Rect device = dc.LPtoDP(destLogical).Normalized();
-    if (device.IsEmpty() || device.Width() > 0x7FFFFFFF || device.Height() > 0x7FFFFFFF) return false;
+    if (!Drawable(device)) return false;
     const QRect dest = ToQRect(device);
     std::optional<QRect> clip;
     if (clipLogical) clip = ToQRect(dc.LPtoDP(*clipLogical).Normalized());

@@ -305,3 +305,15 @@ TEST(PictureDraw, TheContextsClipOnlyCutsWhatIsShown) {
         EXPECT_EQ(Painted(part), window);
     }
 }
+
+TEST(PictureDraw, RectanglesFromBrokenRecordsDrawNothing) {
+    CPic pic = PictureOf(Solid(4, 4, kRed));
+    QImage image = Canvas(10, 10);
+    plat::Dc dc(image);
+    EXPECT_FALSE(pic.Draw(Params(dc, -5, -5, 0x7FFFFFF0, 0x7FFFFFF0, PP_TILE)));
+    EXPECT_FALSE(pic.Draw(Params(dc, 0x7FFFFFF0, 0, 100, 100, PP_MIDDLE)));
+    const plat::Colour stops[] = {0x000000, 0xFFFFFF};
+    CCtPic gradient;
+    EXPECT_FALSE(gradient.DrawGradient(dc, plat::Rect{-0x7FFFFFFF, 0, 0x7FFFFFFF, 10}, nullptr, 2, stops, 2, plat::SRCCOPY));
+    EXPECT_EQ(Painted(image), QRect());
+}
