@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <cstdint>
+#include <utility>
 
 namespace plat {
 
@@ -43,10 +44,12 @@ using Colour = std::uint32_t;
 inline QColor ToQColor(Colour c) {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
+// Through toRgb(), so colours picked in HSV or CMYK dialogs convert too.
 inline Colour FromQColor(const QColor& c) {
-    return Colour(c.red()) | (Colour(c.green()) << 8) | (Colour(c.blue()) << 16);
+    const QColor rgb = c.toRgb();
+    return Colour(rgb.red()) | (Colour(rgb.green()) << 8) | (Colour(rgb.blue()) << 16);
 }
-inline Colour Rgb(int r, int g, int b) {
+constexpr Colour Rgb(int r, int g, int b) {
     return Colour(r & 0xFF) | (Colour(g & 0xFF) << 8) | (Colour(b & 0xFF) << 16);
 }
 

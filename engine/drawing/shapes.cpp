@@ -1,5 +1,7 @@
 #include "engine/drawing/shapes.h"
 
+#include "platform/ui/window_place.h"
+
 #include "platform/numbers.h"
 
 #include <QGuiApplication>
@@ -371,26 +373,10 @@ Size MeasureMultilineText(plat::Dc& dc, std::string_view text, int* outLineHeigh
     return {widest, plat::SaturateInt(h)};
 }
 
-void MoveWindowOnScreen(QWidget* window, int x, int y) {
-    if (!window) return;
-    window->move(x, y);
-    KeepWindowOnScreen(window);
-}
+// The placement rule lives in the platform layer, shared with the dialogs.
+void MoveWindowOnScreen(QWidget* window, int x, int y) { plat::MoveWindowOnScreen(window, QPoint(x, y)); }
 
-void KeepWindowOnScreen(QWidget* window) {
-    if (!window) return;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const int width = screen->geometry().width(), height = screen->geometry().height();
-    const QRect g = window->isWindow() ? window->frameGeometry()
-                                       : QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
-    const int left = g.left(), top = g.top(), right = g.left() + g.width(), bottom = g.top() + g.height();
-    const int dx = left < 0 ? -left : right > width ? width - right : 0;
-    const int dy = top < 0 ? -top : bottom > height ? height - bottom : 0;
-    if (dx == 0 && dy == 0) return;
-    window->move(window->pos() + QPoint(dx, dy));
-    window->update();
-}
+void KeepWindowOnScreen(QWidget* window) { plat::KeepWindowOnScreen(window); }
 
 void FormatTenths(int value, std::string& out) {
     std::int64_t v = value;
