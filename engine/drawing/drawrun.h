@@ -38,8 +38,13 @@ extern const char* const g_outputTexts[DRAW_OUTPUT_TEXT_COUNT];
 // The frame colour of the dotted text-box frames for a figure's fill.
 plat::Colour TextBoxFrameColour(int fillKind, plat::Colour fillColour, plat::Colour hatchBack);
 
+class CBaseCom;
+
 // A figure as the interpreter sees it.
 struct DrawProgramFigure {
+    // The rectangle, rotation and mirroring of an object; the rest is the caller's to fill.
+    static DrawProgramFigure OfObject(const CBaseCom& object);
+
     std::span<const std::uint8_t> program;  // read in place; empty: the figure has none
     plat::Rect rect;                        // unrotated, logical units
     std::int32_t rotation = 0;              // 0.1 degree, clockwise on the canvas
@@ -61,7 +66,8 @@ struct DrawProgramFigure {
     int hAlign = 0;  // 0: the program's own
     int vAlign = 0;
 
-    // A program pair placed on the rectangle that starts at origin, mirrored as the figure is.
+    // A program pair placed on the rectangle that starts at origin, mirrored as the figure
+    // is: the same placement as the object's own MapDrawPoint.
     plat::Point Map(std::uint16_t x, std::uint16_t y, plat::Point origin) const;
     // The point every rotation of a run turns about.
     plat::Point RotationCentre(plat::Point origin) const;
