@@ -55,8 +55,13 @@ PathEffect PathEffectOf(std::uint16_t code) {
     }
 }
 
-Point Rotated(const DrawProgramFigure& f, Point origin, Point p, int extraAngle = 0) {
-    RotatePoint(f.RotationCentre(origin), p, f.rotation + extraAngle);
+// The figure's rotation plus an action's own angle. A stored rotation can be any number.
+int TurnAngle(const DrawProgramFigure& f, int extra = 0) {
+    return plat::SaturateInt(std::int64_t{f.rotation} + extra);
+}
+
+Point Rotated(const DrawProgramFigure& f, Point origin, Point p) {
+    RotatePoint(f.RotationCentre(origin), p, f.rotation);
     return p;
 }
 
@@ -224,7 +229,7 @@ int ExecuteDrawAction(const DrawProgramFigure& f, Dc& dc, const DrawActionView& 
         }
         break;
     case DA_ELLIPSE:
-        DrawBezierEllipse(dc, ArgRect(f, a, origin), f.rotation + v[4], centre, asPolygon);
+        DrawBezierEllipse(dc, ArgRect(f, a, origin), TurnAngle(f, v[4]), centre, asPolygon);
         break;
     case DA_ROUNDRECT:
         DrawRoundRect(dc, ArgRect(f, a, origin), CornerSize(f, v[4]), f.rotation, centre, asPolygon);
@@ -264,7 +269,7 @@ int ExecuteDrawAction(const DrawProgramFigure& f, Dc& dc, const DrawActionView& 
     case DA_CHORD: {
         const int type = a.code == DA_ARC ? ARC_OPEN : a.code == DA_PIE ? ARC_PIE : ARC_CHORD;
         DrawEllipseArc(&dc, ArgRect(f, a, origin), centre, ArcPoint(f, a, 4, origin), ArcPoint(f, a, 6, origin),
-                       f.rotation + v[8], ArcCounterClockwise(f, a.code), type, nullptr, nullptr, asPolygon);
+                       TurnAngle(f, v[8]), ArcCounterClockwise(f, a.code), type, nullptr, nullptr, asPolygon);
         break;
     }
     case DA_HLINETO:
@@ -414,7 +419,7 @@ std::optional<std::string_view> FindBoxText(std::span<const std::uint8_t> texts,
 // The figure's font turned with the figure; for a text box also scaled down and styled.
 plat::Font TextFont(const DrawProgramFigure& f, const DrawActionView* box) {
     plat::Font font = f.font;
-    font.escapement = font.orientation = 3600 - f.rotation;
+    font.escapement = font.orientation = plat::SaturateInt(std::int64_t{3600} - f.rotation);
     if (box) {
         // A ratio of 0 would divide by zero; it means the figure's own size.
         const int ratio = box->args[6] == 0 ? 1 : box->args[6];

@@ -128,6 +128,27 @@ TEST(DrawRun, ActionsTurnAboutTheFigureCentreByItsRotation) {
     EXPECT_EQ(Record(f, DRAW_RUN_OUTLINE).records, (std::vector<OutlineRecord>{Move({1000, 1}), Line({1000, 1000})}));
 }
 
+TEST(DrawRun, EllipsesAndArcsTurnByTheFigureRotationPlusTheirOwnAngle) {
+    struct Case {
+        int rotation, angle;
+    };
+    const Case cases[] = {{0, 450}, {300, 150}, {450, 0}};
+    for (int code : {DA_ELLIPSE, DA_ARC, DA_PIE, DA_CHORD}) {
+        std::vector<std::vector<OutlineRecord>> results;
+        for (const Case& c : cases) {
+            const auto program = code == DA_ELLIPSE
+                                     ? Words({DA_ELLIPSE, 1000, 2000, 7000, 5000, c.angle})
+                                     : Words({code, 1000, 2000, 7000, 5000, 7000, 3500, 4000, 2000, c.angle});
+            DrawProgramFigure f = Figure(program);
+            f.rotation = c.rotation;
+            results.push_back(Record(f, DRAW_RUN_OUTLINE).records);
+        }
+        ASSERT_FALSE(results[0].empty());
+        EXPECT_EQ(results[0], results[1]) << code;
+        EXPECT_EQ(results[0], results[2]) << code;
+    }
+}
+
 TEST(DrawRun, CornerSizeFollowsTheFigureNotTheShape) {
     // A 2000 x 1000 figure; the octagon fills its top half (2000 x 500). Bevel word 1638 is
     // a fifth: 400 across, 200 down; the smaller, 200, fits within half the shape's height.
