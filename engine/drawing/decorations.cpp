@@ -1,0 +1,157 @@
+#include "engine/drawing/decorations.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "platform/numbers.h"
+
+namespace {
+
+// Widths come from records capped at 0x7FFF and steps are stored as bytes; holding direct
+// callers to the same ranges keeps every size and point far from int overflow.
+constexpr int kMaxWidth = 0x7FFF;
+constexpr int kMaxStep = 255;
+
+// A line whose ends coincide has no direction; its decorations are laid along +x.
+QPoint DirectedFrom(QPoint from, QPoint tip) {
+    return from == tip ? QPoint(tip.x() - 1, tip.y()) : from;
+}
+
+}  // namespace
+
+bool IsDecorated(int kind) { return kind > DECO_NONE && kind < DECORATION_KIND_COUNT; }
+
+bool IsOutlinedDecoration(int kind) {
+    switch (kind) {
+    case DECO_TRIANGLE_HOLLOW:
+    case DECO_OPEN_V:
+    case DECO_NOTCHED_HOLLOW:
+    case DECO_DIAMOND_HOLLOW:
+    case DECO_SQUARE_HOLLOW:
+    case DECO_ELLIPSE_HOLLOW:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int DecorationLineWidth(int lineStyle, int width) { return (lineStyle == 1 || lineStyle == 2) ? width : 1; }
+
+DecorationSize GetDecorationSize(int kind, int w, int lengthStep, int widthStep) {
+    const std::int64_t width = std::clamp(w, 0, kMaxWidth);
+    const std::int64_t ls = std::clamp(lengthStep, 0, kMaxStep);
+    const std::int64_t ws = std::clamp(widthStep, 0, kMaxStep);
+    const std::int64_t s = std::max<std::int64_t>(width / 3, 3);
+    const std::int64_t base = std::max<std::int64_t>(width / 3, 10);
+    DecorationSize size;
+    size.halfWidth = plat::SaturateInt(width / 2 + s * (ws - 1) + base);
+    std::int64_t u = width + 2 * (base + s * (ls - 1));
+    // Diamonds, squares and ellipses are centred on the end, so they reach half as far.
+    if (kind >= DECO_DIAMOND)
+        u /= 2;
+    size.length = plat::SaturateInt(u);
+    return size;
+}
+
+DecorationShape GetDecorationShape(int kind, QPoint from, QPoint tip, DecorationSize size) {
+    DecorationShape shape;
+    if (!IsDecorated(kind))
+        return shape;
+    const int t = size.halfWidth;
+    const int u = size.length;
+    if (kind >= DECO_ELLIPSE) {
+        shape.ellipse = true;
+        shape.count = 2;
+        shape.points[0] = QPoint(tip.x() - u, tip.y() - t);
+        shape.points[1] = QPoint(tip.x() + u, tip.y() + t);
+        return shape;
+    }
+    from = DirectedFrom(from, tip);
+    // Points beside the back of a head are taken looking from the tip, not from the far end:
+    // a head longer than its line reaches past that end, where the far end's view of the
+    // line's direction turns round (and vanishes where the two meet). Looking back from the
+    // tip swaps the two sides.
+    if (kind <= DECO_NOTCHED_HOLLOW) {
+        QPoint back;
+        PolarOffsets(from, tip, u, nullptr, nullptr, nullptr, &back);
+        PolarOffsets(tip, back, t, &shape.points[2], &shape.points[0], nullptr, nullptr);
+        shape.points[1] = tip;
+        shape.count = 3;
+        if (kind >= DECO_NOTCHED) {
+            PolarOffsets(tip, back, u / 4, nullptr, nullptr, nullptr, &shape.points[3]);
+            shape.count = 4;
+        }
+    } else if (kind <= DECO_DIAMOND_HOLLOW) {
+        PolarOffsets(from, tip, t, &shape.points[0], &shape.points[2], nullptr, nullptr);
+        PolarOffsets(from, tip, u, nullptr, nullptr, &shape.points[1], &shape.points[3]);
+        shape.count = 4;
+    } else {
+        QPoint ahead, behind;
+        PolarOffsets(from, tip, u, nullptr, nullptr, &ahead, &behind);
+        PolarOffsets(tip, ahead, t, &shape.points[1], &shape.points[2], nullptr, nullptr);
+        PolarOffsets(tip, behind, t, &shape.points[3], &shape.points[0], nullptr, nullptr);
+        shape.count = 4;
+    }
+    return shape;
+}
+
+void GetHeadClipPolygon(QPoint from, QPoint tip, DecorationSize size, int w, QPoint out[5]) {
+    const DecorationShape head = GetDecorationShape(DECO_TRIANGLE, from, tip, size);
+    from = DirectedFrom(from, tip);
+    QPoint farEnd;
+    PolarOffsets(tip, from, w, nullptr, nullptr, &farEnd, nullptr);
+    out[0] = head.points[0];
+    out[1] = head.points[1];
+    out[2] = head.points[2];
+    // Seen from the tip the sides swap, so side A of this look lies on the side of corner B.
+    PolarOffsets(tip, farEnd, size.halfWidth, &out[3], &out[4], nullptr, nullptr);
+}
+
+DecoRect& GetDecoratedLineBounds(DecoRect& out, QPoint p1, QPoint p2, int lineStyle, int width,
+                                 int kindAtP2, int lengthStepAtP2, int widthStepAtP2, int kindAtP1,
+                                 int lengthStepAtP1, int widthStepAtP1) {
+    DecoRect r{std::min(p1.x(), p2.x()), std::min(p1.y(), p2.y()), std::max(p1.x(), p2.x()),
+               std::max(p1.y(), p2.y())};
+    if (lineStyle == 0) {
+        out = r;
+        return out;
+    }
+    const int w = DecorationLineWidth(lineStyle, width);
+    const int pad = std::clamp(w, 0, kMaxWidth) / 2 + 1;
+    r.left -= pad;
+    r.top -= pad;
+    r.right += pad;
+    r.bottom += pad;
+
+    DecoRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    bool any = false;
+    auto collect = [&](int kind, QPoint from, QPoint tip, int lengthStep, int widthStep) {
+        const DecorationShape shape =
+            GetDecorationShape(kind, from, tip, GetDecorationSize(kind, w, lengthStep, widthStep));
+        for (int i = 0; i < shape.count; ++i) {
+            const QPoint p = shape.points[i];
+            box.left = std::min(box.left, p.x());
+            box.top = std::min(box.top, p.y());
+            box.right = std::max(box.right, p.x());
+            box.bottom = std::max(box.bottom, p.y());
+            any = true;
+        }
+    };
+    collect(kindAtP2, p1, p2, lengthStepAtP2, widthStepAtP2);
+    collect(kindAtP1, p2, p1, lengthStepAtP1, widthStepAtP1);
+    if (any) {
+        if (IsOutlinedDecoration(kindAtP2) || IsOutlinedDecoration(kindAtP1)) {
+            box.left -= pad;
+            box.top -= pad;
+            box.right += pad;
+            box.bottom += pad;
+        }
+        r.left = std::min(r.left, box.left);
+        r.top = std::min(r.top, box.top);
+        r.right = std::max(r.right, box.right);
+        r.bottom = std::max(r.bottom, box.bottom);
+    }
+    out = r;
+    return out;
+}
