@@ -14,8 +14,8 @@ constexpr int kMaxWidth = 0x7FFF;
 constexpr int kMaxStep = 255;
 
 // A line whose ends coincide has no direction; its decorations are laid along +x.
-QPoint DirectedFrom(QPoint from, QPoint tip) {
-    return from == tip ? QPoint(tip.x() - 1, tip.y()) : from;
+plat::Point DirectedFrom(plat::Point from, plat::Point tip) {
+    return from == tip ? plat::Point{tip.x - 1, tip.y} : from;
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ DecorationSize GetDecorationSize(int kind, int w, int lengthStep, int widthStep)
     return size;
 }
 
-DecorationShape GetDecorationShape(int kind, QPoint from, QPoint tip, DecorationSize size) {
+DecorationShape GetDecorationShape(int kind, plat::Point from, plat::Point tip, DecorationSize size) {
     DecorationShape shape;
     if (!IsDecorated(kind))
         return shape;
@@ -63,8 +63,8 @@ DecorationShape GetDecorationShape(int kind, QPoint from, QPoint tip, Decoration
     if (kind >= DECO_ELLIPSE) {
         shape.ellipse = true;
         shape.count = 2;
-        shape.points[0] = QPoint(tip.x() - u, tip.y() - t);
-        shape.points[1] = QPoint(tip.x() + u, tip.y() + t);
+        shape.points[0] = plat::Point{tip.x - u, tip.y - t};
+        shape.points[1] = plat::Point{tip.x + u, tip.y + t};
         return shape;
     }
     from = DirectedFrom(from, tip);
@@ -73,7 +73,7 @@ DecorationShape GetDecorationShape(int kind, QPoint from, QPoint tip, Decoration
     // line's direction turns round (and vanishes where the two meet). Looking back from the
     // tip swaps the two sides.
     if (kind <= DECO_NOTCHED_HOLLOW) {
-        QPoint back;
+        plat::Point back;
         PolarOffsets(from, tip, u, nullptr, nullptr, nullptr, &back);
         PolarOffsets(tip, back, t, &shape.points[2], &shape.points[0], nullptr, nullptr);
         shape.points[1] = tip;
@@ -87,7 +87,7 @@ DecorationShape GetDecorationShape(int kind, QPoint from, QPoint tip, Decoration
         PolarOffsets(from, tip, u, nullptr, nullptr, &shape.points[1], &shape.points[3]);
         shape.count = 4;
     } else {
-        QPoint ahead, behind;
+        plat::Point ahead, behind;
         PolarOffsets(from, tip, u, nullptr, nullptr, &ahead, &behind);
         PolarOffsets(tip, ahead, t, &shape.points[1], &shape.points[2], nullptr, nullptr);
         PolarOffsets(tip, behind, t, &shape.points[3], &shape.points[0], nullptr, nullptr);
@@ -96,10 +96,10 @@ DecorationShape GetDecorationShape(int kind, QPoint from, QPoint tip, Decoration
     return shape;
 }
 
-void GetHeadClipPolygon(QPoint from, QPoint tip, DecorationSize size, int w, QPoint out[5]) {
+void GetHeadClipPolygon(plat::Point from, plat::Point tip, DecorationSize size, int w, plat::Point out[5]) {
     const DecorationShape head = GetDecorationShape(DECO_TRIANGLE, from, tip, size);
     from = DirectedFrom(from, tip);
-    QPoint farEnd;
+    plat::Point farEnd;
     PolarOffsets(tip, from, w, nullptr, nullptr, &farEnd, nullptr);
     out[0] = head.points[0];
     out[1] = head.points[1];
@@ -108,11 +108,11 @@ void GetHeadClipPolygon(QPoint from, QPoint tip, DecorationSize size, int w, QPo
     PolarOffsets(tip, farEnd, size.halfWidth, &out[3], &out[4], nullptr, nullptr);
 }
 
-DecoRect& GetDecoratedLineBounds(DecoRect& out, QPoint p1, QPoint p2, int lineStyle, int width,
+plat::Rect& GetDecoratedLineBounds(plat::Rect& out, plat::Point p1, plat::Point p2, int lineStyle, int width,
                                  int kindAtP2, int lengthStepAtP2, int widthStepAtP2, int kindAtP1,
                                  int lengthStepAtP1, int widthStepAtP1) {
-    DecoRect r{std::min(p1.x(), p2.x()), std::min(p1.y(), p2.y()), std::max(p1.x(), p2.x()),
-               std::max(p1.y(), p2.y())};
+    plat::Rect r{std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x),
+               std::max(p1.y, p2.y)};
     if (lineStyle == 0) {
         out = r;
         return out;
@@ -124,17 +124,17 @@ DecoRect& GetDecoratedLineBounds(DecoRect& out, QPoint p1, QPoint p2, int lineSt
     r.right += pad;
     r.bottom += pad;
 
-    DecoRect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    plat::Rect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     bool any = false;
-    auto collect = [&](int kind, QPoint from, QPoint tip, int lengthStep, int widthStep) {
+    auto collect = [&](int kind, plat::Point from, plat::Point tip, int lengthStep, int widthStep) {
         const DecorationShape shape =
             GetDecorationShape(kind, from, tip, GetDecorationSize(kind, w, lengthStep, widthStep));
         for (int i = 0; i < shape.count; ++i) {
-            const QPoint p = shape.points[i];
-            box.left = std::min(box.left, p.x());
-            box.top = std::min(box.top, p.y());
-            box.right = std::max(box.right, p.x());
-            box.bottom = std::max(box.bottom, p.y());
+            const plat::Point p = shape.points[i];
+            box.left = std::min(box.left, p.x);
+            box.top = std::min(box.top, p.y);
+            box.right = std::max(box.right, p.x);
+            box.bottom = std::max(box.bottom, p.y);
             any = true;
         }
     };

@@ -2,8 +2,6 @@
 // Lines with decorated ends (arrowheads, diamonds, squares, circles): their sizes, their
 // corner points, how they are drawn and how much room such a line takes.
 
-#include <QPoint>
-
 #include "engine/drawing/geometry_stub.h"
 
 enum DecorationKind {
@@ -40,17 +38,17 @@ DecorationSize GetDecorationSize(int kind, int w, int lengthStep, int widthStep)
 struct DecorationShape {
     int count = 0;         // 0 when the end is not decorated
     bool ellipse = false;  // points[0] and points[1] are then the box corners
-    QPoint points[4];
+    plat::Point points[4];
 };
 // The corner points of the decoration of one end: the tip is that end, from the other.
-DecorationShape GetDecorationShape(int kind, QPoint from, QPoint tip, DecorationSize size);
+DecorationShape GetDecorationShape(int kind, plat::Point from, plat::Point tip, DecorationSize size);
 
 // The five corners of the clip that keeps a wide line inside the point of a kind 1..5 head:
 // back corner A, tip, back corner B, then the side near B and the side near A of the point
 // that lies w beyond the other end.
-void GetHeadClipPolygon(QPoint from, QPoint tip, DecorationSize size, int w, QPoint out[5]);
+void GetHeadClipPolygon(plat::Point from, plat::Point tip, DecorationSize size, int w, plat::Point out[5]);
 
 // The room the line takes, decorations included; answers out.
-DecoRect& GetDecoratedLineBounds(DecoRect& out, QPoint p1, QPoint p2, int lineStyle, int width,
+plat::Rect& GetDecoratedLineBounds(plat::Rect& out, plat::Point p1, plat::Point p2, int lineStyle, int width,
                                  int kindAtP2, int lengthStepAtP2, int widthStepAtP2, int kindAtP1,
                                  int lengthStepAtP1, int widthStepAtP1);

@@ -7,18 +7,22 @@
 struct Box {
     int left, top, right, bottom;
 };
-static bool operator==(const DecoRect& r, const Box& b) {
+static plat::Point P(int x, int y) { return plat::Point{x, y}; }
+
+static bool operator==(const plat::Rect& r, const Box& b) {
     return r.left == b.left && r.top == b.top && r.right == b.right && r.bottom == b.bottom;
 }
-static std::ostream& operator<<(std::ostream& os, const DecoRect& r) {
+namespace plat {
+static std::ostream& operator<<(std::ostream& os, const Rect& r) {
     return os << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
 }
-void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << "," << p.y() << ")"; }
+[[maybe_unused]] static void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
+}  // namespace plat
 
 // Coordinates are rounded with the engine's rule, which truncates negative offsets towards
 // zero, so a point may land one unit from the exact one.
-static bool NearPt(QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1; }
-static bool Near(const DecoRect& r, const Box& b) {
+static bool NearPt(plat::Point a, plat::Point b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; }
+static bool Near(const plat::Rect& r, const Box& b) {
     return std::abs(r.left - b.left) <= 1 && std::abs(r.top - b.top) <= 1 && std::abs(r.right - b.right) <= 1 &&
            std::abs(r.bottom - b.bottom) <= 1;
 }
@@ -65,11 +69,11 @@ TEST(DecorationSize, OnlySolidStylesKeepTheirWidth) {
 }
 
 TEST(DecorationShape, PointsAlongARightwardLine) {
-    const QPoint from(100, 500), tip(400, 500);
+    const plat::Point from(100, 500), tip(400, 500);
     const DecorationSize s{11, 22};
     struct Case {
         int kind, count;
-        QPoint pts[4];
+        plat::Point pts[4];
     };
     const Case cases[] = {
         {1, 3, {{378, 489}, {400, 500}, {378, 511}}},
@@ -98,33 +102,33 @@ TEST(DecorationShape, HeadLongerThanItsLineStillPointsAlongIt) {
     for (int len : {22, 10, 1}) {
         const DecorationShape shape = GetDecorationShape(4, {0, 0}, {0, len}, {11, 22});
         ASSERT_EQ(shape.count, 4);
-        EXPECT_EQ(shape.points[1], QPoint(0, len));
-        EXPECT_PRED2(NearPt, shape.points[0], QPoint(11, len - 22)) << len;
-        EXPECT_PRED2(NearPt, shape.points[2], QPoint(-11, len - 22)) << len;
+        EXPECT_EQ(shape.points[1], P(0, len));
+        EXPECT_PRED2(NearPt, shape.points[0], P(11, len - 22)) << len;
+        EXPECT_PRED2(NearPt, shape.points[2], P(-11, len - 22)) << len;
         // The notch lies between the back and the tip, not behind the back.
-        EXPECT_PRED2(NearPt, shape.points[3], QPoint(0, len - 22 + 5)) << len;
+        EXPECT_PRED2(NearPt, shape.points[3], P(0, len - 22 + 5)) << len;
     }
 }
 
 TEST(DecorationShape, ZeroLengthLineGetsAWholeHead) {
     const DecorationShape shape = GetDecorationShape(2, {50, 50}, {50, 50}, {11, 22});
     ASSERT_EQ(shape.count, 3);
-    EXPECT_EQ(shape.points[1], QPoint(50, 50));
-    EXPECT_PRED2(NearPt, shape.points[0], QPoint(28, 39));
-    EXPECT_PRED2(NearPt, shape.points[2], QPoint(28, 61));
+    EXPECT_EQ(shape.points[1], P(50, 50));
+    EXPECT_PRED2(NearPt, shape.points[0], P(28, 39));
+    EXPECT_PRED2(NearPt, shape.points[2], P(28, 61));
 }
 
 TEST(HeadClip, PentagonRunsRoundWithoutCrossing) {
-    QPoint pts[5];
+    plat::Point pts[5];
     GetHeadClipPolygon({100, 500}, {400, 500}, {25, 50}, 30, pts);
-    const QPoint expected[5] = {{350, 475}, {400, 500}, {350, 525}, {70, 525}, {70, 475}};
+    const plat::Point expected[5] = {{350, 475}, {400, 500}, {350, 525}, {70, 525}, {70, 475}};
     for (int i = 0; i < 5; ++i)
         EXPECT_PRED2(NearPt, pts[i], expected[i]) << i;
 }
 
 TEST(DecoratedLineBounds, EachKindOnAHorizontalLine) {
     // w = 30: t = 25, u = 50 (25 for the centred kinds); the line pads by 16, outlines by 16 more.
-    const QPoint p1(100, 500), p2(400, 500);
+    const plat::Point p1(100, 500), p2(400, 500);
     struct Case {
         int kind;
         Box box;
@@ -137,18 +141,18 @@ TEST(DecoratedLineBounds, EachKindOnAHorizontalLine) {
         {12, {84, 484, 416, 516}},  {-1, {84, 484, 416, 516}}, {200, {84, 484, 416, 516}},
     };
     for (const Case& c : cases) {
-        DecoRect r;
+        plat::Rect r;
         GetDecoratedLineBounds(r, p1, p2, 1, 30, c.kind, 1, 1, 0, 1, 1);
         EXPECT_TRUE(Near(r, c.box)) << "kind " << c.kind << " got " << r;
     }
     // The circle's box has no rounding in it.
-    DecoRect r;
+    plat::Rect r;
     GetDecoratedLineBounds(r, p1, p2, 1, 30, 10, 1, 1, 0, 1, 1);
     EXPECT_TRUE(r == (Box{84, 475, 425, 525})) << r;
 }
 
 TEST(DecoratedLineBounds, BothEndsAndStyles) {
-    DecoRect r;
+    plat::Rect r;
     // No line at all: the bare rectangle, decorations or not.
     GetDecoratedLineBounds(r, {400, 500}, {100, 300}, 0, 30, 11, 3, 3, 11, 3, 3);
     EXPECT_TRUE(r == (Box{100, 300, 400, 500})) << r;
@@ -168,7 +172,7 @@ TEST(DecoratedLineBounds, BothEndsAndStyles) {
 }
 
 TEST(DecoratedLineBounds, ZeroLengthLineIsFinite) {
-    DecoRect r;
+    plat::Rect r;
     GetDecoratedLineBounds(r, {50, 50}, {50, 50}, 1, 2, 5, 3, 3, 9, 3, 3);
     EXPECT_LE(r.left, 50);
     EXPECT_GE(r.right, 50);
