@@ -1,0 +1,800 @@
+#include "platform/dc.h"
+
+#include "platform/gbk.h"
+#include "platform/numbers.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPaintDevice>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat {
+
+namespace {
+std::int32_t SaturateAdd(std::int32_t a, std::int32_t b) { return SaturateInt(std::int64_t{a} + b); }
+}  // namespace
+
+// ---------------------------------------------------------------- brushes and fonts
+
+std::array<std::uint8_t, 8> HatchBits(int style) {
+    // Lines pass through device pixel (0, 0) so neighbouring fills meet seamlessly.
+    std::array<std::uint8_t, 8> rows{};
+    for (int y = 0; y < 8; ++y) {
+        std::uint8_t fall = std::uint8_t(0x80 >> y);        // x == y
+        std::uint8_t rise = std::uint8_t(0x80 >> ((8 - y) & 7));  // x == -y (mod 8)
+        switch (style) {
+        case HS_HORIZONTAL: rows[y] = y == 0 ? 0xFF : 0x00; break;
+        case HS_VERTICAL: rows[y] = 0x80; break;
+        case HS_FDIAGONAL: rows[y] = fall; break;
+        case HS_BDIAGONAL: rows[y] = rise; break;
+        case HS_CROSS: rows[y] = y == 0 ? 0xFF : 0x80; break;
+        case HS_DIAGCROSS: rows[y] = std::uint8_t(fall | rise); break;
+        default: break;
+        }
+    }
+    return rows;
+}
+
+Brush Brush::Hatch(int style, Colour c) {
+    Brush b{BRUSH_HATCH, c, style, HatchBits(style)};
+    return b;
+}
+
+Font DefaultFont() {
+    Font f;
+    f.height = -12;
+    f.faceName = Gbk("宋体");
+    return f;
+}
+
+// ---------------------------------------------------------------- outline recording
+
+void OutlineRecording::Play(Dc& dc) const {
+    for (const auto& r : records_) {
+        switch (r.kind) {
+        case OutlineRecord::Move:
+            if (!r.points.empty()) dc.MoveTo(r.points[0]);
+            break;
+        case OutlineRecord::Line:
+            if (!r.points.empty()) dc.LineTo(r.points[0]);
+            break;
+        case OutlineRecord::Bezier:
+            dc.PolyBezierTo(r.points.data(), r.points.size());
+            break;
+        case OutlineRecord::Polygon:
+            dc.Polygon(r.points.data(), r.points.size());
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- construction
+
+Dc::Dc() { Init(); }
+
+Dc::Dc(QImage& image) : ownPainter_(std::make_unique<QPainter>(&image)), image_(&image), device_(&image) {
+    painter_ = ownPainter_.get();
+    Init();
+}
+
+Dc::Dc(QPaintDevice* device) : device_(device) {
+    if (device) {
+        ownPainter_ = std::make_unique<QPainter>(device);
+        painter_ = ownPainter_.get();
+    }
+    Init();
+}
+
+Dc::Dc(QPainter& painter) : painter_(&painter), device_(painter.device()) {
+    painter_->save();
+    Init();
+}
+
+Dc::Dc(OutlineRecording& recording) : recording_(&recording) { Init(); }
+
+Dc::~Dc() {
+    if (painter_ && !ownPainter_) painter_->restore();
+}
+
+void Dc::Init() {
+    if (!painter_) return;
+    painter_->resetTransform();
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter_->setBrushOrigin(0, 0);
+    painter_->setClipping(false);
+}
+
+// ---------------------------------------------------------------- state
+
+int Dc::SaveDC() {
+    saved_.push_back(st_);
+    return int(saved_.size());
+}
+
+bool Dc::RestoreDC(int level) {
+    const int depth = int(saved_.size());
+    int target;  // number of levels to keep below the restored one
+    if (level < 0) {
+        if (-std::int64_t{level} > depth) return false;
+        target = depth + level;
+    } else {
+        if (level == 0 || level > depth) return false;
+        target = level - 1;
+    }
+    st_ = saved_[std::size_t(target)];
+    saved_.resize(std::size_t(target));
+    return true;
+}
+
+void Dc::UseDeviceUnits() {
+    st_.map.SetMapMode(MM_TEXT);
+    st_.map.SetWindowOrg({0, 0});
+    st_.map.SetViewportOrg({0, 0});
+}
+
+Pen Dc::SelectPen(const Pen& pen) {
+    Pen old = st_.pen;
+    st_.pen = pen;
+    return old;
+}
+
+Brush Dc::SelectBrush(const Brush& brush) {
+    Brush old = st_.brush;
+    st_.brush = brush;
+    return old;
+}
+
+Font Dc::SelectFont(const Font& font) {
+    Font old = st_.font;
+    st_.font = font;
+    return old;
+}
+
+// ---------------------------------------------------------------- painting helpers
+
+QPointF Dc::Dev(Point p) const {
+    const Point d = st_.map.LPtoDP(p);
+    return QPointF(d.x, d.y);
+}
+
+bool Dc::Recording(OutlineRecord::Kind kind, const Point* pts, std::size_t n) {
+    recording_->Add(OutlineRecord{kind, std::vector<Point>(pts, pts + n)});
+    return true;
+}
+
+void Dc::ApplyClip() {
+    if (st_.clip)
+        painter_->setClipRegion(*st_.clip);
+    else
+        painter_->setClipping(false);
+}
+
+void Dc::ApplyRop() {
+    switch (st_.rop2) {
+    case R2_NOT: painter_->setCompositionMode(QPainter::RasterOp_NotDestination); break;
+    case R2_XORPEN: painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    default: painter_->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    }
+}
+
+QBrush Dc::QtBrush(const Brush& b) const {
+    switch (b.kind) {
+    case BRUSH_SOLID: return QBrush(ToQColor(b.colour));
+    case BRUSH_HATCH:
+    case BRUSH_PATTERN: {
+        QImage tex(8, 8, QImage::Format_ARGB32_Premultiplied);
+        const bool hatch = b.kind == BRUSH_HATCH;
+        const QRgb on = hatch ? ToQColor(b.colour).rgb() : ToQColor(st_.textColour).rgb();
+        // Hatch gaps show the background only in opaque mode; pattern bitmaps always paint both.
+        const QRgb off = hatch && st_.bkMode == TRANSPARENT ? qRgba(0, 0, 0, 0) : ToQColor(st_.bkColour).rgb();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool bit = (b.bits[std::size_t(y)] >> (7 - x)) & 1;
+                // A hatch's set bits are its lines; a pattern's 0 bits take the text colour.
+                tex.setPixel(x, y, hatch ? (bit ? on : off) : (bit ? off : on));
+            }
+        return QBrush(tex);
+    }
+    default: return QBrush(Qt::NoBrush);
+    }
+}
+
+bool Dc::StrokeDevicePath(const QPainterPath& path) {
+    if (!painter_ || st_.pen.style == PS_NULL) return true;
+    ApplyClip();
+    ApplyRop();
+    const Pen& p = st_.pen;
+    const QColor colour = ToQColor(p.colour);
+    const bool styled = p.style >= PS_DASH && p.style <= PS_DASHDOTDOT;
+    int width = 1;
+    if (p.geometric || (p.width > 1 && !styled)) width = std::max(1, std::abs(st_.map.LPtoDP(Size{p.width, 0}).cx));
+    QPen pen(colour);
+    pen.setWidth(width);
+    if (width == 1 && !p.geometric) {
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    } else {
+        pen.setCapStyle(p.cap == CAP_FLAT ? Qt::FlatCap : p.cap == CAP_SQUARE ? Qt::SquareCap : Qt::RoundCap);
+        pen.setJoinStyle(p.join == JOIN_BEVEL ? Qt::BevelJoin : p.join == JOIN_MITER ? Qt::MiterJoin : Qt::RoundJoin);
+    }
+    painter_->setBrush(Qt::NoBrush);
+    if (styled) {
+        if (st_.bkMode == OPAQUE) {
+            // The gaps of a styled line show the background colour.
+            QPen gap = pen;
+            gap.setColor(ToQColor(st_.bkColour));
+            painter_->setPen(gap);
+            painter_->drawPath(path);
+        }
+        QList<qreal> dashes;
+        switch (p.style) {
+        case PS_DASH: dashes = {18, 6}; break;
+        case PS_DOT: dashes = {3, 3}; break;
+        case PS_DASHDOT: dashes = {9, 6, 3, 6}; break;
+        default: dashes = {9, 3, 3, 3, 3, 3}; break;
+        }
+        pen.setDashPattern(dashes);
+    }
+    painter_->setPen(pen);
+    painter_->drawPath(path);
+    return true;
+}
+
+bool Dc::FillDevicePath(const QPainterPath& path, const Brush& brush) {
+    if (!painter_ || brush.kind == BRUSH_NULL) return true;
+    ApplyClip();
+    ApplyRop();
+    QPainterPath p = path;
+    p.setFillRule(st_.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    painter_->fillPath(p, QtBrush(brush));
+    return true;
+}
+
+// ---------------------------------------------------------------- lines and curves
+
+namespace {
+// Starts a subpath at the pen position when the path has none open there.
+void EnsureSubpath(QPainterPath& path, bool& needMove, QPointF at) {
+    if (needMove || path.elementCount() == 0) {
+        path.moveTo(at);
+        needMove = false;
+    }
+}
+}  // namespace
+
+Point Dc::MoveTo(int x, int y) {
+    const Point old = st_.pos;
+    st_.pos = {x, y};
+    if (recording_) {
+        Recording(OutlineRecord::Move, &st_.pos, 1);
+    } else if (path_.active) {
+        path_.path.moveTo(Dev(st_.pos));
+    }
+    return old;
+}
+
+// A line that comes back exactly to the start of its subpath closes the figure, so that
+// corner joins like every other corner under a flat-capped pen.
+bool Dc::LineTo(int x, int y) {
+    const Point from = st_.pos;
+    st_.pos = {x, y};
+    if (recording_) return Recording(OutlineRecord::Line, &st_.pos, 1);
+    if (path_.active) {
+        bool needMove = path_.path.elementCount() == 0;
+        EnsureSubpath(path_.path, needMove, Dev(from));
+        const QPointF to = Dev(st_.pos);
+        // Find the start of the open subpath.
+        int start = path_.path.elementCount() - 1;
+        while (start > 0 && !path_.path.elementAt(start).isMoveTo()) --start;
+        const QPointF s = path_.path.elementAt(start);
+        path_.path.lineTo(to);
+        if (to == s && path_.path.elementCount() - start > 2) {
+            path_.path.closeSubpath();
+            path_.path.moveTo(to);
+        }
+        return true;
+    }
+    QPainterPath p;
+    p.moveTo(Dev(from));
+    p.lineTo(Dev(st_.pos));
+    return StrokeDevicePath(p);
+}
+
+bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
+    if (n % 3 != 0 || (n > 0 && !pts)) return false;
+    if (n == 0) return true;
+    const Point from = st_.pos;
+    st_.pos = pts[n - 1];
+    if (recording_) return Recording(OutlineRecord::Bezier, pts, n);
+    QPainterPath local;
+    QPainterPath& p = path_.active ? path_.path : local;
+    bool needMove = !path_.active;
+    EnsureSubpath(p, needMove, Dev(from));
+    for (std::size_t i = 0; i + 2 < n; i += 3) p.cubicTo(Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+    if (path_.active) return true;
+    return StrokeDevicePath(p);
+}
+
+bool Dc::PolyBezier(const Point* pts, std::size_t n) {
+    if (n == 0 || (n - 1) % 3 != 0 || !pts) return false;
+    if (recording_) {
+        Recording(OutlineRecord::Move, pts, 1);
+        return n == 1 || Recording(OutlineRecord::Bezier, pts + 1, n - 1);
+    }
+    QPainterPath local;
+    QPainterPath& p = path_.active ? path_.path : local;
+    p.moveTo(Dev(pts[0]));
+    for (std::size_t i = 1; i + 2 < n; i += 3) p.cubicTo(Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+    if (path_.active) return true;
+    return StrokeDevicePath(p);
+}
+
+bool Dc::Polyline(const Point* pts, std::size_t n) {
+    if (n < 2 || !pts) return false;
+    if (recording_) {
+        Recording(OutlineRecord::Move, pts, 1);
+        for (std::size_t i = 1; i < n; ++i) Recording(OutlineRecord::Line, pts + i, 1);
+        return true;
+    }
+    QPainterPath local;
+    QPainterPath& p = path_.active ? path_.path : local;
+    p.moveTo(Dev(pts[0]));
+    for (std::size_t i = 1; i < n; ++i) p.lineTo(Dev(pts[i]));
+    if (path_.active) return true;
+    return StrokeDevicePath(p);
+}
+
+// ---------------------------------------------------------------- closed shapes
+
+bool Dc::Polygon(const Point* pts, std::size_t n) {
+    if (n < 2 || !pts) return false;
+    if (recording_) return Recording(OutlineRecord::Polygon, pts, n);
+    QPainterPath p;
+    p.moveTo(Dev(pts[0]));
+    for (std::size_t i = 1; i < n; ++i) p.lineTo(Dev(pts[i]));
+    p.closeSubpath();
+    if (path_.active) {
+        path_.path.addPath(p);
+        return true;
+    }
+    FillDevicePath(p, st_.brush);
+    return StrokeDevicePath(p);
+}
+
+bool Dc::Rectangle(int left, int top, int right, int bottom) {
+    if (recording_) {
+        const Point c[5] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
+        Recording(OutlineRecord::Move, c, 1);
+        for (int i = 1; i < 5; ++i) Recording(OutlineRecord::Line, c + i, 1);
+        return true;
+    }
+    Rect d = st_.map.LPtoDP(Rect{left, top, right, bottom}).Normalized();
+    if (d.IsEmpty()) return true;
+    // The outline runs through the last pixel inside the right and bottom edges.
+    QPainterPath outline;
+    outline.addPolygon(QPolygonF(QList<QPointF>{QPointF(d.left, d.top), QPointF(d.right - 1, d.top),
+                                               QPointF(d.right - 1, d.bottom - 1), QPointF(d.left, d.bottom - 1)}));
+    outline.closeSubpath();
+    if (path_.active) {
+        path_.path.addPath(outline);
+        return true;
+    }
+    QPainterPath fill;
+    fill.addRect(QRectF(d.left, d.top, double(d.Width()), double(d.Height())));
+    FillDevicePath(fill, st_.brush);
+    return StrokeDevicePath(outline);
+}
+
+bool Dc::Ellipse(int left, int top, int right, int bottom) {
+    if (recording_) {
+        // Four Bezier quarters, the same approximation the shape helpers use.
+        const Rect r = Rect{left, top, right, bottom}.Normalized();
+        const int cx = int((std::int64_t{r.left} + r.right) / 2), cy = int((std::int64_t{r.top} + r.bottom) / 2);
+        const int e = int(r.Width() / 2 * 11 / 25), f = int(r.Height() / 2 * 11 / 25);
+        const Point start{cx, r.top};
+        const Point run[12] = {{r.left + e, r.top}, {r.left, r.top + f}, {r.left, cy},
+                               {r.left, r.bottom - f}, {r.left + e, r.bottom}, {cx, r.bottom},
+                               {r.right - e, r.bottom}, {r.right, r.bottom - f}, {r.right, cy},
+                               {r.right, r.top + f}, {r.right - e, r.top}, {cx, r.top}};
+        Recording(OutlineRecord::Move, &start, 1);
+        return Recording(OutlineRecord::Bezier, run, 12);
+    }
+    const Rect d = st_.map.LPtoDP(Rect{left, top, right, bottom}).Normalized();
+    if (d.Width() < 2 || d.Height() < 2) return true;
+    QPainterPath p;
+    p.addEllipse(QRectF(d.left, d.top, double(d.Width() - 1), double(d.Height() - 1)));
+    if (path_.active) {
+        path_.path.addPath(p);
+        return true;
+    }
+    FillDevicePath(p, st_.brush);
+    return StrokeDevicePath(p);
+}
+
+void Dc::FillRect(const Rect& r, const Brush& brush) {
+    if (!painter_) return;
+    const Rect d = st_.map.LPtoDP(r).Normalized();
+    if (d.IsEmpty()) return;
+    QPainterPath p;
+    p.addRect(QRectF(d.left, d.top, double(d.Width()), double(d.Height())));
+    FillDevicePath(p, brush);
+}
+
+// ---------------------------------------------------------------- paths
+
+bool Dc::BeginPath() {
+    path_ = PathState{};
+    path_.active = true;
+    return true;
+}
+
+bool Dc::EndPath() {
+    if (!path_.active) return false;
+    path_.active = false;
+    path_.closed = true;
+    return true;
+}
+
+bool Dc::AbortPath() {
+    path_ = PathState{};
+    return true;
+}
+
+bool Dc::CloseFigure() {
+    if (!path_.active || path_.path.elementCount() == 0) return false;
+    int start = path_.path.elementCount() - 1;
+    while (start > 0 && !path_.path.elementAt(start).isMoveTo()) --start;
+    const QPointF s = path_.path.elementAt(start);
+    if (QPointF(path_.path.elementAt(path_.path.elementCount() - 1)) != s) path_.path.lineTo(s);
+    path_.path.closeSubpath();
+    // Later lines begin a new figure at the pen position.
+    path_.path.moveTo(Dev(st_.pos));
+    return true;
+}
+
+namespace {
+// Drops the moves that closing left behind at the end of each subpath, which would
+// otherwise show up as stray single points.
+QPainterPath Tidy(const QPainterPath& in) {
+    QPainterPath out;
+    const int n = in.elementCount();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = in.elementAt(i);
+        if (e.isMoveTo()) {
+            if (i + 1 < n && !in.elementAt(i + 1).isMoveTo()) out.moveTo(e);
+        } else if (e.isLineTo()) {
+            out.lineTo(e);
+        } else if (e.type == QPainterPath::CurveToElement && i + 2 < n) {
+            out.cubicTo(e, in.elementAt(i + 1), in.elementAt(i + 2));
+            i += 2;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+bool Dc::StrokePath() {
+    if (recording_) return true;
+    if (!path_.closed) return false;
+    const QPainterPath p = Tidy(path_.path);
+    path_ = PathState{};
+    return StrokeDevicePath(p);
+}
+
+bool Dc::FillPath() {
+    if (recording_) return true;
+    if (!path_.closed) return false;
+    const QPainterPath p = Tidy(path_.path);
+    path_ = PathState{};
+    return FillDevicePath(p, st_.brush);
+}
+
+bool Dc::StrokeAndFillPath() {
+    if (recording_) return true;
+    if (!path_.closed) return false;
+    QPainterPath p = Tidy(path_.path);
+    path_ = PathState{};
+    FillDevicePath(p, st_.brush);
+    // Filling closes every figure, so the outline goes all round too.
+    QPainterPath closed;
+    const auto polys = p.toSubpathPolygons();
+    for (const auto& poly : polys) {
+        closed.addPolygon(poly);
+        closed.closeSubpath();
+    }
+    return StrokeDevicePath(closed);
+}
+
+std::optional<QRegion> Dc::PathToRegion() {
+    if (!path_.closed) return std::nullopt;
+    const QPainterPath p = Tidy(path_.path);
+    path_ = PathState{};
+    // One polygon holds every subpath: each is walked from its first point and back, and
+    // the connecting edges are walked out and back again, so they cancel under either rule.
+    const auto polys = p.toSubpathPolygons();
+    QPolygon all;
+    std::vector<QPoint> starts;
+    for (const auto& poly : polys) {
+        if (poly.isEmpty()) continue;
+        const QPolygon ip = poly.toPolygon();
+        for (const QPoint& q : ip) all << q;
+        all << ip.first();
+        starts.push_back(ip.first());
+    }
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) all << *it;
+    if (all.isEmpty()) return QRegion();
+    return QRegion(all, st_.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
+// ---------------------------------------------------------------- regions and clipping
+
+QRegion Dc::RectRegion(const Rect& r) {
+    const Rect n = r.Normalized();
+    if (n.IsEmpty()) return QRegion();
+    return QRegion(n.left, n.top, int(n.Width()), int(n.Height()));
+}
+
+QRegion Dc::PolygonRegion(const Point* pts, std::size_t n, int fillMode) {
+    if (!pts || n < 3) return QRegion();
+    QPolygon poly;
+    for (std::size_t i = 0; i < n; ++i) poly << QPoint(pts[i].x, pts[i].y);
+    return QRegion(poly, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
+QRegion Dc::EllipseRegion(const Rect& r) {
+    const Rect n = r.Normalized();
+    if (n.IsEmpty()) return QRegion();
+    return QRegion(n.left, n.top, int(n.Width()), int(n.Height()), QRegion::Ellipse);
+}
+
+QRegion Dc::CombineRegions(const QRegion& a, const QRegion& b, int op) {
+    switch (op) {
+    case RGN_AND: return a.intersected(b);
+    case RGN_OR: return a.united(b);
+    case RGN_XOR: return a.xored(b);
+    case RGN_DIFF: return a.subtracted(b);
+    default: return a;
+    }
+}
+
+QRegion Dc::LogicalPolygonRegion(const Point* pts, std::size_t n, int fillMode) const {
+    std::vector<Point> d(n);
+    for (std::size_t i = 0; i < n; ++i) d[i] = st_.map.LPtoDP(pts[i]);
+    return PolygonRegion(d.data(), n, fillMode);
+}
+
+bool Dc::FillRgn(const QRegion& region, const Brush& brush) {
+    if (!painter_ || brush.kind == BRUSH_NULL) return true;
+    QPainterPath p;
+    p.addRegion(region);
+    const int fill = st_.fillMode;
+    st_.fillMode = WINDING;  // a region's rectangles never overlap
+    FillDevicePath(p, brush);
+    st_.fillMode = fill;
+    return true;
+}
+
+bool Dc::FrameRgn(const QRegion& region, const Brush& brush, int w, int h) {
+    const QRegion inner = region.intersected(region.translated(w, 0))
+                              .intersected(region.translated(-w, 0))
+                              .intersected(region.translated(0, h))
+                              .intersected(region.translated(0, -h));
+    return FillRgn(region.subtracted(inner), brush);
+}
+
+bool Dc::InvertRgn(const QRegion& region) {
+    if (!painter_) return true;
+    const int rop = st_.rop2;
+    st_.rop2 = R2_NOT;
+    QPainterPath p;
+    p.addRegion(region);
+    FillDevicePath(p, Brush::Solid(0));
+    st_.rop2 = rop;
+    return true;
+}
+
+void Dc::SelectClipRgn(const std::optional<QRegion>& region) { st_.clip = region; }
+
+void Dc::ExtSelectClipRgn(const QRegion& region, int op) {
+    if (op == RGN_COPY) {
+        st_.clip = region;
+        return;
+    }
+    const QRegion base = st_.clip ? *st_.clip : RectRegion(Rect{0, 0, DeviceSize().cx, DeviceSize().cy});
+    st_.clip = CombineRegions(base, region, op);
+}
+
+void Dc::IntersectClipRect(const Rect& logical) {
+    ExtSelectClipRgn(RectRegion(st_.map.LPtoDP(logical)), RGN_AND);
+}
+
+Size Dc::DeviceSize() const {
+    if (image_) return {image_->width(), image_->height()};
+    if (device_) return {device_->width(), device_->height()};
+    return {};
+}
+
+Rect Dc::GetClipBox() const {
+    Rect d;
+    if (st_.clip) {
+        const QRect b = st_.clip->boundingRect();
+        d = {b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    } else {
+        d = {0, 0, DeviceSize().cx, DeviceSize().cy};
+    }
+    return st_.map.DPtoLP(d).Normalized();
+}
+
+// ---------------------------------------------------------------- text
+
+QFont Dc::DeviceFont() const {
+    const Font& f = st_.font;
+    QFont q(f.faceName.empty() ? QStringLiteral("宋体") : GbkToQString(f.faceName));
+    int px = std::abs(st_.map.LPtoDP(Size{0, f.height}).cy);
+    if (f.height == 0) px = 12;
+    if (px < 1) px = 1;
+    if (f.height > 0) {
+        // A positive height is the whole cell; find the em size that gives it.
+        QFont probe = q;
+        probe.setPixelSize(100);
+        const int cell = QFontMetrics(probe).height();
+        if (cell > 0) px = std::max(1, int(std::lround(px * 100.0 / cell)));
+    }
+    q.setPixelSize(px);
+    q.setWeight(QFont::Weight(std::clamp(f.weight == 0 ? 400 : f.weight, 1, 1000)));
+    q.setItalic(f.italic != 0);
+    q.setUnderline(f.underline != 0);
+    q.setStrikeOut(f.strikeOut != 0);
+    q.setStyleStrategy(QFont::NoAntialias);
+    if (f.width != 0) {
+        const int natural = QFontMetrics(q).averageCharWidth();
+        const int want = std::abs(st_.map.LPtoDP(Size{f.width, 0}).cx);
+        if (natural > 0 && want > 0) q.setStretch(std::clamp(want * 100 / natural, 1, 4000));
+    }
+    return q;
+}
+
+void Dc::PaintText(const QString& text, QPointF ref, double angle) {
+    if (!painter_ || recording_ || path_.active) return;
+    const QFont font = DeviceFont();
+    const QFontMetrics fm(font);
+    const int w = fm.horizontalAdvance(text);
+    const int h = fm.height();
+    double dx = 0, dy = 0;
+    switch (st_.textAlign & 6u) {
+    case TA_RIGHT: dx = -w; break;
+    case TA_CENTER: dx = -w / 2; break;
+    default: break;
+    }
+    switch (st_.textAlign & 24u) {
+    case TA_BOTTOM: dy = -h; break;
+    case TA_BASELINE: dy = -fm.ascent(); break;
+    default: break;
+    }
+    ApplyClip();
+    ApplyRop();
+    painter_->save();
+    painter_->translate(ref);
+    if (angle != 0) painter_->rotate(-angle);
+    if (st_.bkMode == OPAQUE) painter_->fillRect(QRectF(dx, dy, w, h), ToQColor(st_.bkColour));
+    painter_->setFont(font);
+    painter_->setPen(ToQColor(st_.textColour));
+    painter_->drawText(QPointF(dx, dy + fm.ascent()), text);
+    painter_->restore();
+}
+
+bool Dc::TextOut(int x, int y, const QString& text) {
+    PaintText(text, Dev(Point{x, y}), st_.font.escapement / 10.0);
+    return true;
+}
+
+bool Dc::TextOut(int x, int y, std::string_view gbk) { return TextOut(x, y, GbkToQString(gbk)); }
+
+int Dc::DrawText(const QString& text, Rect& r, unsigned flags) {
+    QStringList lines;
+    if (flags & DT_SINGLELINE) {
+        QString one = text;
+        one.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        lines << one;
+    } else {
+        QString t = text;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        lines = t.split(QLatin1Char('\n'));
+    }
+    const QFontMetrics fm(DeviceFont());
+    const Rect d = st_.map.LPtoDP(r).Normalized();
+    int maxW = 0;
+    for (const auto& l : lines) maxW = std::max(maxW, fm.horizontalAdvance(l));
+    const int lineH = fm.height();
+    const int totalH = lineH * int(lines.size());
+    if (flags & DT_CALCRECT) {
+        const Size s = st_.map.DPtoLP(Size{maxW, totalH});
+        r.right = r.left + s.cx;
+        r.bottom = r.top + s.cy;
+        return s.cy;
+    }
+    if (!painter_ || recording_) return st_.map.DPtoLP(Size{0, totalH}).cy;
+    double y = d.top;
+    if (flags & DT_VCENTER && flags & DT_SINGLELINE) y = d.top + (double(d.Height()) - totalH) / 2;
+    else if (flags & DT_BOTTOM && flags & DT_SINGLELINE) y = double(d.bottom) - totalH;
+    const auto savedClip = st_.clip;
+    if (!(flags & DT_NOCLIP)) {
+        const QRegion box = RectRegion(d);
+        st_.clip = st_.clip ? st_.clip->intersected(box) : box;
+    }
+    const unsigned align = st_.textAlign;
+    st_.textAlign = TA_LEFT | TA_TOP;
+    for (const auto& l : lines) {
+        const int w = fm.horizontalAdvance(l);
+        double x = d.left;
+        if (flags & DT_CENTER) x = d.left + (double(d.Width()) - w) / 2;
+        else if (flags & DT_RIGHT) x = double(d.right) - w;
+        PaintText(l, QPointF(std::floor(x), std::floor(y)), 0);
+        y += lineH;
+    }
+    st_.textAlign = align;
+    st_.clip = savedClip;
+    return st_.map.DPtoLP(Size{0, totalH}).cy;
+}
+
+int Dc::DrawText(std::string_view gbk, Rect& r, unsigned flags) { return DrawText(GbkToQString(gbk), r, flags); }
+
+Size Dc::GetTextExtent(const QString& text) const {
+    const QFontMetrics fm(DeviceFont());
+    return st_.map.DPtoLP(Size{fm.horizontalAdvance(text), fm.height()});
+}
+
+Size Dc::GetTextExtent(std::string_view gbk) const { return GetTextExtent(GbkToQString(gbk)); }
+
+TextMetrics Dc::GetTextMetrics() const {
+    const QFont font = DeviceFont();
+    const QFontMetrics fm(font);
+    auto ly = [this](int v) { return st_.map.DPtoLP(Size{0, v}).cy; };
+    auto lx = [this](int v) { return st_.map.DPtoLP(Size{v, 0}).cx; };
+    TextMetrics m;
+    m.height = ly(fm.height());
+    m.ascent = ly(fm.ascent());
+    m.descent = ly(fm.descent());
+    m.internalLeading = ly(std::max(0, fm.height() - font.pixelSize()));
+    m.externalLeading = ly(std::max(0, fm.leading()));
+    m.aveCharWidth = lx(fm.averageCharWidth());
+    m.maxCharWidth = lx(fm.maxWidth());
+    return m;
+}
+
+// ---------------------------------------------------------------- bitmaps
+
+bool Dc::StretchBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh) {
+    if (recording_ || !painter_ || path_.active) return true;
+    if (src.isNull()) return false;
+    const Point a = st_.map.LPtoDP(Point{x, y});
+    const Point b = st_.map.LPtoDP(Point{SaturateAdd(x, w), SaturateAdd(y, h)});
+    ApplyClip();
+    ApplyRop();
+    QRect dst(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QSize(std::abs(b.x - a.x), std::abs(b.y - a.y)));
+    QImage part = src.copy(sx, sy, sw, sh);
+    // A negative destination extent mirrors the copy, as the mapping would.
+    part = part.mirrored((b.x < a.x) != (sw < 0), (b.y < a.y) != (sh < 0));
+    painter_->drawImage(dst, part);
+    return true;
+}
+
+bool Dc::BitBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy) {
+    if (recording_ || !painter_ || path_.active) return true;
+    if (src.isNull()) return false;
+    const Point a = st_.map.LPtoDP(Point{x, y});
+    const Point b = st_.map.LPtoDP(Point{SaturateAdd(x, w), SaturateAdd(y, h)});
+    const int dw = std::abs(b.x - a.x), dh = std::abs(b.y - a.y);
+    ApplyClip();
+    ApplyRop();
+    painter_->drawImage(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), src, QRect(sx, sy, dw, dh));
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,289 @@
+#include "platform/dc.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+namespace {
+
+constexpr QRgb kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF, kBlack = 0xFF000000,
+               kGreen = 0xFF00FF00;
+
+QImage Canvas(int w, int h, QRgb fill = kGreen) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(fill);
+    return img;
+}
+
+QRgb Px(const QImage& img, int x, int y) { return img.pixel(x, y) | 0xFF000000; }
+
+}  // namespace
+
+TEST(Dc, DefaultStateIsBlackPenWhiteBrushOpaqueWhiteBackgroundTextMode) {
+    QImage img = Canvas(10, 10);
+    {
+        Dc dc(img);
+        EXPECT_EQ(dc.GetPen(), Pen::Make(PS_SOLID, 0, 0));
+        EXPECT_EQ(dc.GetBrush(), Brush::Solid(0xFFFFFF));
+        EXPECT_EQ(dc.GetTextColor(), 0u);
+        EXPECT_EQ(dc.GetBkColor(), 0xFFFFFFu);
+        EXPECT_EQ(dc.GetBkMode(), OPAQUE);
+        EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
+        EXPECT_EQ(dc.GetPolyFillMode(), ALTERNATE);
+        dc.Rectangle(1, 1, 6, 6);
+    }
+    // The outline takes the first and last pixels inside the rectangle; right and bottom are outside.
+    EXPECT_EQ(Px(img, 1, 1), kBlack);
+    EXPECT_EQ(Px(img, 5, 3), kBlack);
+    EXPECT_EQ(Px(img, 3, 5), kBlack);
+    EXPECT_EQ(Px(img, 3, 3), kWhite);
+    EXPECT_EQ(Px(img, 6, 3), kGreen);
+    EXPECT_EQ(Px(img, 3, 6), kGreen);
+    EXPECT_EQ(Px(img, 0, 0), kGreen);
+}
+
+TEST(Dc, LineToLeavesOutItsLastPixelAndMovesThePen) {
+    QImage img = Canvas(10, 3);
+    {
+        Dc dc(img);
+        dc.MoveTo(1, 1);
+        dc.LineTo(6, 1);
+        EXPECT_EQ(dc.GetCurrentPosition(), (Point{6, 1}));
+    }
+    for (int x = 1; x < 6; ++x) EXPECT_EQ(Px(img, x, 1), kBlack) << x;
+    EXPECT_EQ(Px(img, 6, 1), kGreen);
+    EXPECT_EQ(Px(img, 0, 1), kGreen);
+}
+
+TEST(Dc, HatchTextureIsAlignedToDevicePixelZero) {
+    for (int mode : {OPAQUE, TRANSPARENT}) {
+        QImage img = Canvas(20, 20);
+        {
+            Dc dc(img);
+            dc.SetBkMode(mode);
+            dc.SetBkColor(0xFF0000);  // blue
+            // A moved origin must not move the texture.
+            dc.SetViewportOrg(3, 5);
+            dc.FillRect(Rect{0, 0, 15, 13}, Brush::Hatch(HS_CROSS, 0x0000FF));
+        }
+        const QRgb gap = mode == OPAQUE ? kBlue : kGreen;
+        for (int y = 5; y < 18; ++y)
+            for (int x = 3; x < 18; ++x) {
+                const bool line = x % 8 == 0 || y % 8 == 0;
+                ASSERT_EQ(Px(img, x, y), line ? kRed : gap) << x << "," << y << " mode " << mode;
+            }
+        EXPECT_EQ(Px(img, 2, 8), kGreen);
+        EXPECT_EQ(Px(img, 8, 18), kGreen);
+    }
+}
+
+TEST(Dc, HatchBitmapsHaveTheirDirections) {
+    struct Case { int style; int x, y; bool on; };
+    const Case cases[] = {
+        {HS_HORIZONTAL, 5, 0, true}, {HS_HORIZONTAL, 0, 1, false},
+        {HS_VERTICAL, 0, 5, true},   {HS_VERTICAL, 1, 0, false},
+        {HS_FDIAGONAL, 3, 3, true},  {HS_FDIAGONAL, 3, 5, false},  // falling: down to the right
+        {HS_BDIAGONAL, 7, 1, true},  {HS_BDIAGONAL, 1, 1, false},  // rising: up to the right
+        {HS_DIAGCROSS, 2, 2, true},  {HS_DIAGCROSS, 6, 2, true},  {HS_DIAGCROSS, 3, 2, false},
+    };
+    for (const auto& c : cases) {
+        const auto bits = HatchBits(c.style);
+        EXPECT_EQ(((bits[std::size_t(c.y)] >> (7 - c.x)) & 1) != 0, c.on) << c.style << " " << c.x << "," << c.y;
+    }
+}
+
+TEST(Dc, PatternBrushPaintsZeroBitsInTextColourAndOnesInBackground) {
+    QImage img = Canvas(16, 16);
+    {
+        Dc dc(img);
+        dc.SetTextColor(0x0000FF);  // red
+        dc.SetBkColor(0xFFFFFF);
+        dc.SetBkMode(TRANSPARENT);  // a pattern brush paints both colours in any mode
+        dc.SelectPen(Pen::Null());
+        dc.SelectBrush(Brush::Pattern({0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA}));
+        dc.FillRect(Rect{0, 0, 16, 16}, dc.GetBrush());
+    }
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(Px(img, x, y), (x + y) % 2 == 0 ? kRed : kWhite) << x << "," << y;
+}
+
+TEST(Dc, SelfOverlappingPathFillsOddEvenByDefaultAndWindingOnRequest) {
+    for (int mode : {ALTERNATE, WINDING}) {
+        QImage img = Canvas(20, 20);
+        {
+            Dc dc(img);
+            dc.SetPolyFillMode(mode);
+            dc.SelectBrush(Brush::Solid(0x0000FF));
+            dc.BeginPath();
+            // Two squares traced the same way round, the second inside the first.
+            const Point outer[] = {{2, 2}, {18, 2}, {18, 18}, {2, 18}};
+            const Point inner[] = {{6, 6}, {14, 6}, {14, 14}, {6, 14}};
+            dc.MoveTo(outer[0]);
+            for (int i = 1; i < 4; ++i) dc.LineTo(outer[i]);
+            dc.LineTo(outer[0]);
+            dc.MoveTo(inner[0]);
+            for (int i = 1; i < 4; ++i) dc.LineTo(inner[i]);
+            dc.CloseFigure();
+            dc.EndPath();
+            dc.FillPath();
+        }
+        EXPECT_EQ(Px(img, 4, 10), kRed);
+        EXPECT_EQ(Px(img, 10, 10), mode == ALTERNATE ? kGreen : kRed) << mode;
+        EXPECT_EQ(Px(img, 19, 19), kGreen);
+    }
+}
+
+TEST(Dc, PathToRegionFollowsTheFillModeAcrossFigures) {
+    for (int mode : {ALTERNATE, WINDING}) {
+        Dc dc;  // no target needed
+        dc.SetPolyFillMode(mode);
+        dc.BeginPath();
+        dc.Rectangle(0, 0, 41, 41);
+        dc.Rectangle(10, 10, 31, 31);
+        dc.EndPath();
+        const auto rgn = dc.PathToRegion();
+        ASSERT_TRUE(rgn);
+        EXPECT_TRUE(rgn->contains(QPoint(5, 20)));
+        EXPECT_EQ(rgn->contains(QPoint(20, 20)), mode == WINDING) << mode;
+        EXPECT_FALSE(rgn->contains(QPoint(45, 20)));
+        EXPECT_FALSE(dc.HasPath());  // the path is used up
+    }
+}
+
+TEST(Dc, ClipRegionIsSavedIntersectedAndRestored) {
+    QImage img = Canvas(20, 20);
+    {
+        Dc dc(img);
+        dc.SelectClipRgn(Dc::RectRegion({0, 0, 10, 20}));
+        const int level = dc.SaveDC();
+        dc.IntersectClipRect({5, 0, 20, 10});
+        dc.FillRect({0, 0, 20, 20}, Brush::Solid(0x0000FF));  // only 5..9 x 0..9
+        dc.RestoreDC(level);
+        ASSERT_TRUE(dc.GetClipRgn());
+        EXPECT_EQ(dc.GetClipRgn()->boundingRect(), QRect(0, 0, 10, 20));
+        dc.FillRect({0, 15, 20, 20}, Brush::Solid(0xFF0000));  // 0..9 x 15..19
+        dc.SelectClipRgn(std::nullopt);
+        EXPECT_FALSE(dc.GetClipRgn());
+    }
+    EXPECT_EQ(Px(img, 7, 5), kRed);
+    EXPECT_EQ(Px(img, 3, 5), kGreen);
+    EXPECT_EQ(Px(img, 12, 5), kGreen);
+    EXPECT_EQ(Px(img, 3, 17), kBlue);
+    EXPECT_EQ(Px(img, 12, 17), kGreen);
+}
+
+TEST(Dc, DottedCosmeticPenAlternatesThreeOnThreeOffWithOpaqueGaps) {
+    QImage img = Canvas(20, 3);
+    {
+        Dc dc(img);
+        dc.SelectPen(Pen::Make(PS_DOT, 0, 0x0000FF));
+        dc.SetBkColor(0xFF0000);
+        dc.MoveTo(0, 1);
+        dc.LineTo(18, 1);
+    }
+    for (int x = 0; x < 18; ++x) EXPECT_EQ(Px(img, x, 1), (x / 3) % 2 == 0 ? kRed : kBlue) << x;
+}
+
+TEST(Dc, FlatGeometricPenStrokesAClosedPathWithoutGaps) {
+    QImage img = Canvas(40, 40);
+    {
+        Dc dc(img);
+        dc.SelectPen(Pen::Geometric(6, 0, CAP_FLAT, JOIN_ROUND));
+        dc.SelectBrush(Brush::Null());
+        dc.BeginPath();
+        dc.MoveTo(10, 10);
+        dc.LineTo(30, 10);
+        dc.LineTo(30, 30);
+        dc.LineTo(10, 30);
+        dc.LineTo(10, 10);  // back to the start: the corner joins instead of leaving a notch
+        dc.EndPath();
+        dc.StrokePath();
+    }
+    EXPECT_EQ(Px(img, 8, 8), kBlack);  // outer corner of the closing join
+    EXPECT_EQ(Px(img, 20, 8), kBlack);
+    EXPECT_EQ(Px(img, 20, 20), kGreen);
+}
+
+TEST(Dc, MappedDrawingLandsOnMappedPixels) {
+    QImage img = Canvas(100, 100);
+    {
+        Dc dc(img);
+        dc.SetMapMode(MM_LOMETRIC);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        const Size ext = dc.GetWindowExt();
+        dc.SetWindowExt(ext.cx, -ext.cy);
+        dc.SelectPen(Pen::Null());
+        dc.SelectBrush(Brush::Solid(0x0000FF));
+        dc.Rectangle(0, 0, 254, 127);  // one inch by half an inch: 96 x 48 pixels
+    }
+    EXPECT_EQ(Px(img, 95, 47), kRed);
+    EXPECT_EQ(Px(img, 96, 20), kGreen);
+    EXPECT_EQ(Px(img, 20, 48), kGreen);
+}
+
+TEST(Dc, RecordingKeepsExactLogicalPointsAndPlaysBack) {
+    OutlineRecording rec;
+    {
+        Dc dc(rec);
+        dc.SetViewportOrg(50, 50);  // recordings stay logical
+        dc.MoveTo(1, 2);
+        dc.LineTo(3, 4);
+        const Point run[3] = {{5, 6}, {7, 8}, {9, 10}};
+        dc.PolyBezierTo(run, 3);
+        const Point poly[3] = {{0, 0}, {4, 0}, {4, 4}};
+        dc.Polygon(poly, 3);
+        EXPECT_EQ(dc.GetCurrentPosition(), (Point{9, 10}));
+    }
+    const std::vector<OutlineRecord> want = {
+        {OutlineRecord::Move, {{1, 2}}},
+        {OutlineRecord::Line, {{3, 4}}},
+        {OutlineRecord::Bezier, {{5, 6}, {7, 8}, {9, 10}}},
+        {OutlineRecord::Polygon, {{0, 0}, {4, 0}, {4, 4}}},
+    };
+    EXPECT_EQ(rec.Records(), want);
+
+    OutlineRecording copy;
+    Dc again(copy);
+    rec.Play(again);
+    EXPECT_EQ(copy.Records(), want);
+}
+
+TEST(Dc, TextIsPaintedInTextColourOverAnOpaqueBackground) {
+    QImage img = Canvas(60, 30);
+    Size ext;
+    {
+        Dc dc(img);
+        dc.SetTextColor(0x0000FF);
+        dc.SetBkColor(0xFF0000);
+        ext = dc.GetTextExtent(QStringLiteral("Hi"));
+        dc.TextOut(2, 2, QStringLiteral("Hi"));
+    }
+    EXPECT_GT(ext.cx, 4);
+    EXPECT_GE(ext.cy, 12);
+    int red = 0, blue = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const QRgb p = Px(img, x, y);
+            const bool inside = x >= 2 && x < 2 + ext.cx && y >= 2 && y < 2 + ext.cy;
+            if (!inside) {
+                ASSERT_EQ(p, kGreen) << x << "," << y;
+            }
+            red += p == kRed;
+            blue += p == kBlue;
+        }
+    EXPECT_GT(red, 5);
+    EXPECT_GT(blue, 5);
+}
+
+TEST(Dc, RestoreDcReturnsToEarlierLevels) {
+    Dc dc;
+    dc.SetTextColor(1);
+    const int one = dc.SaveDC();
+    dc.SetTextColor(2);
+    dc.SaveDC();
+    dc.SetTextColor(3);
+    EXPECT_TRUE(dc.RestoreDC(one));
+    EXPECT_EQ(dc.GetTextColor(), 1u);
+    EXPECT_FALSE(dc.RestoreDC(-1));
+}
