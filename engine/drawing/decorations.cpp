@@ -1,9 +1,10 @@
 #include "engine/drawing/decorations.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
+#include "engine/drawing/geometry.h"
+#include "engine/drawing/pens.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -16,6 +17,46 @@ constexpr int kMaxStep = 255;
 // A line whose ends coincide has no direction; its decorations are laid along +x.
 plat::Point DirectedFrom(plat::Point from, plat::Point tip) {
     return from == tip ? plat::Point{tip.x - 1, tip.y} : from;
+}
+
+int Offset(int v, std::int64_t d) { return plat::SaturateInt(v + d); }
+
+void Inflate(plat::Rect& r, int d) {
+    r.left = Offset(r.left, -d);
+    r.top = Offset(r.top, -d);
+    r.right = Offset(r.right, d);
+    r.bottom = Offset(r.bottom, d);
+}
+
+// Hollow shapes are filled with this so they stand out from their outline.
+plat::Colour ContrastColour(plat::Colour colour) { return (colour & 0xFFFFFF) == 0xFFFFFF ? 0 : 0xFFFFFF; }
+
+void DrawDecoration(plat::Dc& dc, int kind, const DecorationShape& shape, int w, plat::Colour colour) {
+    const bool hollow = IsOutlinedDecoration(kind) && kind != DECO_OPEN_V;
+    const plat::Pen oldPen = dc.SelectPen(plat::Pen::Make(plat::PS_SOLID, w, colour));
+    const plat::Brush oldBrush =
+        dc.SelectBrush(plat::Brush::Solid(hollow ? ContrastColour(colour) : colour));
+    if (shape.ellipse) {
+        if (kind == DECO_ELLIPSE)
+            dc.SelectPen(plat::Pen::Null());
+        dc.Ellipse(shape.points[0].x, shape.points[0].y, shape.points[1].x, shape.points[1].y);
+    } else if (kind == DECO_OPEN_V) {
+        dc.MoveTo(shape.points[0]);
+        dc.LineTo(shape.points[1]);
+        dc.LineTo(shape.points[2]);
+    } else {
+        dc.BeginPath();
+        dc.MoveTo(shape.points[0]);
+        for (int i = 1; i < shape.count; ++i)
+            dc.LineTo(shape.points[i]);
+        dc.EndPath();
+        if (hollow)
+            dc.StrokeAndFillPath();
+        else
+            dc.FillPath();
+    }
+    dc.SelectBrush(oldBrush);
+    dc.SelectPen(oldPen);
 }
 
 }  // namespace
@@ -63,8 +104,8 @@ DecorationShape GetDecorationShape(int kind, plat::Point from, plat::Point tip, 
     if (kind >= DECO_ELLIPSE) {
         shape.ellipse = true;
         shape.count = 2;
-        shape.points[0] = plat::Point{tip.x - u, tip.y - t};
-        shape.points[1] = plat::Point{tip.x + u, tip.y + t};
+        shape.points[0] = plat::Point{Offset(tip.x, -u), Offset(tip.y, -t)};
+        shape.points[1] = plat::Point{Offset(tip.x, u), Offset(tip.y, t)};
         return shape;
     }
     from = DirectedFrom(from, tip);
@@ -109,44 +150,33 @@ void GetHeadClipPolygon(plat::Point from, plat::Point tip, DecorationSize size, 
 }
 
 plat::Rect& GetDecoratedLineBounds(plat::Rect& out, plat::Point p1, plat::Point p2, int lineStyle, int width,
-                                 int kindAtP2, int lengthStepAtP2, int widthStepAtP2, int kindAtP1,
-                                 int lengthStepAtP1, int widthStepAtP1) {
-    plat::Rect r{std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x),
-               std::max(p1.y, p2.y)};
+                                   int kindAtP2, int lengthStepAtP2, int widthStepAtP2, int kindAtP1,
+                                   int lengthStepAtP1, int widthStepAtP1) {
+    plat::Rect r = plat::Rect{p1.x, p1.y, p2.x, p2.y}.Normalized();
     if (lineStyle == 0) {
         out = r;
         return out;
     }
     const int w = DecorationLineWidth(lineStyle, width);
     const int pad = std::clamp(w, 0, kMaxWidth) / 2 + 1;
-    r.left -= pad;
-    r.top -= pad;
-    r.right += pad;
-    r.bottom += pad;
+    Inflate(r, pad);
 
-    plat::Rect box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    bool any = false;
+    plat::Point points[8];
+    int n = 0;
     auto collect = [&](int kind, plat::Point from, plat::Point tip, int lengthStep, int widthStep) {
         const DecorationShape shape =
             GetDecorationShape(kind, from, tip, GetDecorationSize(kind, w, lengthStep, widthStep));
-        for (int i = 0; i < shape.count; ++i) {
-            const plat::Point p = shape.points[i];
-            box.left = std::min(box.left, p.x);
-            box.top = std::min(box.top, p.y);
-            box.right = std::max(box.right, p.x);
-            box.bottom = std::max(box.bottom, p.y);
-            any = true;
-        }
+        for (int i = 0; i < shape.count; ++i)
+            points[n++] = shape.points[i];
     };
     collect(kindAtP2, p1, p2, lengthStepAtP2, widthStepAtP2);
     collect(kindAtP1, p2, p1, lengthStepAtP1, widthStepAtP1);
-    if (any) {
-        if (IsOutlinedDecoration(kindAtP2) || IsOutlinedDecoration(kindAtP1)) {
-            box.left -= pad;
-            box.top -= pad;
-            box.right += pad;
-            box.bottom += pad;
-        }
+    if (n > 0) {
+        plat::Rect box;
+        GetPointsBounds(points, n, box);
+        if (IsOutlinedDecoration(kindAtP2) || IsOutlinedDecoration(kindAtP1))
+            Inflate(box, pad);
+        box = box.Normalized();
         r.left = std::min(r.left, box.left);
         r.top = std::min(r.top, box.top);
         r.right = std::max(r.right, box.right);
@@ -154,4 +184,43 @@ plat::Rect& GetDecoratedLineBounds(plat::Rect& out, plat::Point p1, plat::Point 
     }
     out = r;
     return out;
+}
+
+void DrawDecoratedLine(plat::Dc& dc, plat::Point p1, plat::Point p2, int lineStyle, int width, int kindAtP2,
+                       int lengthStepAtP2, int widthStepAtP2, int kindAtP1, int lengthStepAtP1, int widthStepAtP1,
+                       plat::Colour colour) {
+    if (lineStyle == LINE_NONE)
+        return;
+    const int w = DecorationLineWidth(lineStyle, width);
+    struct End {
+        int kind;
+        plat::Point from, tip;
+        DecorationSize size;
+        DecorationShape shape;
+    };
+    End ends[2] = {
+        {kindAtP2, p1, p2, GetDecorationSize(kindAtP2, w, lengthStepAtP2, widthStepAtP2), {}},
+        {kindAtP1, p2, p1, GetDecorationSize(kindAtP1, w, lengthStepAtP1, widthStepAtP1), {}},
+    };
+    for (End& end : ends)
+        end.shape = GetDecorationShape(end.kind, end.from, end.tip, end.size);
+
+    // A wide line would poke out past the point of a head; clip it to the head's outline.
+    const std::optional<QRegion> savedClip = dc.GetClipRgn();
+    for (const End& end : ends) {
+        if (end.kind < DECO_TRIANGLE || end.kind > DECO_NOTCHED_HOLLOW)
+            continue;
+        plat::Point pentagon[5];
+        GetHeadClipPolygon(end.from, end.tip, end.size, w, pentagon);
+        dc.ExtSelectClipRgn(dc.LogicalPolygonRegion(pentagon, 5, plat::WINDING), plat::RGN_AND);
+    }
+    const plat::Pen previous = MakeFigurePen(dc, lineStyle, width, colour);
+    dc.MoveTo(p1);
+    dc.LineTo(p2);
+    EndFigurePen(dc, previous, lineStyle);
+    dc.SelectClipRgn(savedClip);
+
+    for (const End& end : ends)
+        if (end.shape.count > 0)
+            DrawDecoration(dc, end.kind, end.shape, w, colour);
 }

@@ -2,7 +2,8 @@
 // Lines with decorated ends (arrowheads, diamonds, squares, circles): their sizes, their
 // corner points, how they are drawn and how much room such a line takes.
 
-#include "engine/drawing/geometry_stub.h"
+#include "platform/dc.h"
+#include "platform/gditypes.h"
 
 enum DecorationKind {
     DECO_NONE = 0,
@@ -50,5 +51,11 @@ void GetHeadClipPolygon(plat::Point from, plat::Point tip, DecorationSize size, 
 
 // The room the line takes, decorations included; answers out.
 plat::Rect& GetDecoratedLineBounds(plat::Rect& out, plat::Point p1, plat::Point p2, int lineStyle, int width,
-                                 int kindAtP2, int lengthStepAtP2, int widthStepAtP2, int kindAtP1,
-                                 int lengthStepAtP1, int widthStepAtP1);
+                                   int kindAtP2, int lengthStepAtP2, int widthStepAtP2, int kindAtP1,
+                                   int lengthStepAtP1, int widthStepAtP1);
+
+// Draws the segment p1-p2 in lineStyle with the decoration kindAtP2 at p2 and kindAtP1 at
+// p1. Line style 0 draws nothing.
+void DrawDecoratedLine(plat::Dc& dc, plat::Point p1, plat::Point p2, int lineStyle, int width, int kindAtP2,
+                       int lengthStepAtP2, int widthStepAtP2, int kindAtP1, int lengthStepAtP1, int widthStepAtP1,
+                       plat::Colour colour);

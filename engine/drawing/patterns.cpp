@@ -1,5 +1,7 @@
 #include "engine/drawing/patterns.h"
 
+#include <array>
+
 namespace {
 
 // Hatch names in hatch order (GBK).
@@ -10,6 +12,11 @@ const char* const kHatchNames[PATTERN_FIRST_BITMAP] = {
     "\xd7\xf3\xd0\xb1\xcf\xdf",           // 左斜线
     "\xba\xe1\xcf\xdf",                   // 横线
     "\xca\xfa\xcf\xdf",                   // 竖线
+};
+
+// Hatch styles in pattern order.
+const int kHatchStyles[PATTERN_FIRST_BITMAP] = {
+    plat::HS_BDIAGONAL, plat::HS_CROSS, plat::HS_DIAGCROSS, plat::HS_FDIAGONAL, plat::HS_HORIZONTAL, plat::HS_VERTICAL,
 };
 
 }  // namespace
@@ -75,4 +82,41 @@ std::optional<std::string> GetPatternName(int index) {
     if (index < PATTERN_FIRST_BITMAP)
         return std::string(kHatchNames[index]);
     return std::string(g_bitmapPatterns[index - PATTERN_FIRST_BITMAP].name);
+}
+
+bool CreatePatternBrushByIndex(int index, plat::Brush& brush, plat::Colour colour) {
+    if (index < 0 || index >= PATTERN_COUNT)
+        return false;
+    if (index < PATTERN_FIRST_BITMAP) {
+        brush = plat::Brush::Hatch(kHatchStyles[index], colour);
+        return true;
+    }
+    std::array<std::uint8_t, 8> rows{};
+    const BitmapPattern& p = g_bitmapPatterns[index - PATTERN_FIRST_BITMAP];
+    for (int i = 0; i < 8; ++i)
+        rows[i] = static_cast<std::uint8_t>(p.rows[i] & 0xFF);
+    brush = plat::Brush::Pattern(rows);
+    return true;
+}
+
+void FillRectWithPattern(plat::Dc& dc, const plat::Rect& rect, const plat::Brush& brush, plat::Colour textColour,
+                         plat::Colour backColour) {
+    const int oldMode = dc.SetBkMode(plat::OPAQUE);
+    const plat::Colour oldText = dc.SetTextColor(textColour);
+    const plat::Colour oldBack = dc.SetBkColor(backColour);
+    dc.FillRect(rect, brush);
+    dc.SetBkColor(oldBack);
+    dc.SetTextColor(oldText);
+    dc.SetBkMode(oldMode);
+}
+
+void FillRegionWithBrush(plat::Dc& dc, const QRegion& deviceRegion, const plat::Brush& brush,
+                         plat::Colour textColour, plat::Colour backColour) {
+    dc.SaveDC();
+    dc.UseDeviceUnits();
+    dc.SetBkMode(plat::OPAQUE);
+    dc.SetTextColor(textColour);
+    dc.SetBkColor(backColour);
+    dc.FillRgn(deviceRegion, brush);
+    dc.RestoreDC(-1);
 }

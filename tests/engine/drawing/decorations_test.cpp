@@ -179,3 +179,12 @@ TEST(DecoratedLineBounds, ZeroLengthLineIsFinite) {
     EXPECT_LT(r.right - r.left, 200);
     EXPECT_LT(r.bottom - r.top, 200);
 }
+
+TEST(DecoratedLineBounds, FarCoordinatesSaturate) {
+    plat::Rect r;
+    GetDecoratedLineBounds(r, P(0x7FFFFFF0, -0x7FFFFFF0), P(0x7FFFFFFF, -0x7FFFFFFF - 1), 1, 0x7FFF, 11, 255, 255,
+                           7, 255, 255);
+    EXPECT_EQ(r.right, 0x7FFFFFFF);
+    EXPECT_EQ(r.top, -0x7FFFFFFF - 1);
+    EXPECT_LT(r.left, 0x7FFFFFF0);
+}
