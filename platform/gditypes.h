@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <cstdint>
+#include <utility>
 
 namespace plat {
 

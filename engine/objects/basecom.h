@@ -1,0 +1,118 @@
+#pragma once
+// The root of every figure class: the base fields each figure carries, the base part of
+// its object record, its property list, and the mapping of drawing coordinates 0..8191
+// onto its rectangle.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/objects/coords.h"
+#include "engine/objects/messages.h"
+#include "engine/objects/runtime_class.h"
+#include "platform/dc.h"
+#include "platform/numbers.h"
+
+namespace plat {
+class Archive;
+}  // namespace plat
+
+// Object flags.
+constexpr std::int32_t OF_PROPDIALOG = 0x0001;
+constexpr std::int32_t OF_LINE = 0x0002;
+constexpr std::int32_t OF_SHADOW = 0x0004;
+constexpr std::int32_t OF_FILL = 0x0008;
+constexpr std::int32_t OF_POSITION = 0x0010;
+constexpr std::int32_t OF_SIZE = 0x0020;
+constexpr std::int32_t OF_ROTATE = 0x0040;
+constexpr std::int32_t OF_TEXT = 0x0080;
+constexpr std::int32_t OF_FLIP = 0x0100;
+constexpr std::int32_t OF_MIRROR_H = 0x04000000;
+constexpr std::int32_t OF_MIRROR_V = 0x08000000;
+constexpr std::int32_t OF_LOCKED = 0x10000000;
+
+class CBaseCom {
+public:
+    CBaseCom();
+    virtual ~CBaseCom();
+    // Figures are copied only through their records (CloneObject), which gives the copy
+    // a list of its own and a serial number of its own.
+    CBaseCom(const CBaseCom&) = delete;
+    CBaseCom& operator=(const CBaseCom&) = delete;
+
+    static RuntimeClassRecord classRecord;
+    static std::unique_ptr<CBaseCom> CreateObject();
+
+    // The six operations every figure class provides.
+    virtual const RuntimeClassRecord* GetRuntimeClass() const;
+    // Writes or reads the object's record: the base part here, the class's fields after it.
+    // A malformed record raises plat::ArchiveException.
+    virtual void Serialize(plat::Archive& ar);
+    // The handle code under point; objectRect, bounds and point in client pixels. kind and
+    // direction are written only when an adjuster is hit.
+    virtual int HitTest(IObjectView* view, const CRect& objectRect, const CRect& bounds, CPoint point, int* kind,
+                        int* direction);
+    // The outline drawn with the rectangle at the origin, or none; the caller owns it and
+    // deletes it.
+    virtual std::unique_ptr<plat::OutlineRecording> MakeMetafile();
+    virtual int OnMessage(int code, void* param, void* result);
+
+    // Everything becomes 0 and the link name empty; a handle in propList is not released.
+    void ResetObject();
+
+    // The property list; created with the first property set.
+    bool SetProperty(int key, const void* bytes, std::uint16_t length);
+    // The data of a record that carries 1..0xFFFC bytes, else none with *length 0.
+    const std::uint8_t* GetProperty(int key, std::uint16_t* length) const;
+
+    CPoint MapDrawPoint(CPoint drawPoint, CPoint origin) const;
+    CPoint MapDrawPointToRect(CPoint drawPoint, const CRect& r) const;
+
+    // ((left + right) / 2, (top + bottom) / 2), halved toward zero.
+    CPoint Centre() const {
+        return {static_cast<std::int32_t>((std::int64_t{rect.left} + rect.right) / 2),
+                static_cast<std::int32_t>((std::int64_t{rect.top} + rect.bottom) / 2)};
+    }
+    int TypeCode() const { return GetRuntimeClass()->typeCode; }
+
+    // Unique for the program's run, never stored and never reused: tells a live figure
+    // from another one that now sits at a freed figure's address.
+    std::uint64_t SerialNumber() const { return serial_; }
+    // Figure objects alive now (leak checks).
+    static std::size_t LiveObjectCount();
+
+    std::int32_t flags = 0;
+    std::int32_t reserved = 0;
+    CRect rect;
+    std::int32_t layer = 0;
+    std::uint32_t propList = 0;
+    std::int32_t rotation = 0;
+    std::string linkName;  // GBK
+
+private:
+    std::uint64_t serial_;
+};
+
+// Makes the device context's logical units drawing coordinates 0..8191 spanning the device
+// rectangle r (without mirroring); an empty side counts as one pixel. Written for any
+// device context with the GDI mapping calls, so previews and tests can pass their own.
+template <class DeviceContext>
+void SetDrawMapping(DeviceContext& dc, const CRect& r) {
+    constexpr int kAnisotropic = 8;
+    const auto extent = [](std::int64_t e) { return e == 0 ? 1 : plat::SaturateInt(e); };
+    dc.SetMapMode(kAnisotropic);
+    dc.SetViewportOrg(r.left, r.top);
+    dc.SetViewportExt(extent(r.Width()), extent(r.Height()));
+    dc.SetWindowExt(DRAW_COORD_MAX, DRAW_COORD_MAX);
+    dc.SetWindowOrg(0, 0);
+}
+
+// A new object from the record at the archive's read position, or none.
+std::unique_ptr<CBaseCom> ReadObjectFromArchive(plat::Archive& ar);
+// A new object of the same class with the same content, or none.
+std::unique_ptr<CBaseCom> CloneObject(const CBaseCom& source);
+// Copies source's content onto target (of the same class) through its record.
+bool CopyObjectState(CBaseCom& target, const CBaseCom& source);
+// The class's type name in GBK, or none for a class without a type code.
+const char* GetTypeName(const CBaseCom& object);

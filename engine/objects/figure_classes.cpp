@@ -1,0 +1,21 @@
+// The list of figure classes and their type codes. To add a class: DECLARE_FIGURE_CLASS in
+// its declaration, IMPLEMENT_FIGURE_CLASS in its source, and one line in this list. The list
+// stays in type-code order (1, 2, 4 ... 11): that is the order of registration.
+
+#include "engine/objects/runtime_class.h"
+
+#define FIGURE_CLASSES(X) \
+    X(CBaseCom, 1)
+
+#define FIGURE_CLASS_ACCESSOR(cls, code) RuntimeClassRecord& cls##ClassRecord();
+FIGURE_CLASSES(FIGURE_CLASS_ACCESSOR)
+#undef FIGURE_CLASS_ACCESSOR
+
+void RegisterFigureClasses() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+#define FIGURE_CLASS_REGISTER(cls, code) RegisterTypeCode(&cls##ClassRecord(), code);
+    FIGURE_CLASSES(FIGURE_CLASS_REGISTER)
+#undef FIGURE_CLASS_REGISTER
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The protocol between the view (and the engine's own drawing code) and a figure:
+// message codes for OnMessage, its answers, the handle codes of HitTest, the records
+// passed with the messages, and the layout of adjuster words.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/drawing/drawprogram.h"  // DRAW_COORD_MAX
+#include "engine/objects/coords.h"
+
+namespace plat {
+class Dc;
+}
+class IObjectView;
+
+// Message codes.
+constexpr int OM_SETCREATECURSOR = 10001;
+constexpr int OM_CREATEBEGIN = 10002;
+constexpr int OM_CREATEDRAG = 10003;
+constexpr int OM_CREATEEND = 10004;
+constexpr int OM_DRAW = 10005;
+constexpr int OM_MOUSEDOWN = 10006;
+constexpr int OM_HITTEST = 10007;
+constexpr int OM_GETBOUNDS = 10008;
+constexpr int OM_DRAWHANDLES = 10009;
+constexpr int OM_GETOUTLINE = 10010;
+constexpr int OM_ADJUSTBEGIN = 10011;
+constexpr int OM_ADJUSTEND = 10012;
+constexpr int OM_ADJUSTDRAG = 10013;
+constexpr int OM_GETREGION = 10014;
+constexpr int OM_PAINTSHADING = 10015;
+constexpr int OM_GETSHADOWREGION = 10016;
+constexpr int OM_DBLCLICK = 10017;
+constexpr int OM_CAPTURELOST = 12001;
+constexpr int OM_CAPTUREBUTTONUP = 12002;
+constexpr int OM_CAPTUREMOUSEMOVE = 12003;
+
+// Answers.
+constexpr int OMR_CREATECONTINUE = 11001;
+constexpr int OMR_CREATESKIP = 11002;
+constexpr int OMR_NOTHANDLED = 13002;
+constexpr int OMR_CAPTURE = 13006;
+constexpr int OMR_MOVE = 13007;
+constexpr int OMR_ADJUST = 13008;
+
+// Handle codes: 0, 1, 2 ... are adjuster numbers.
+constexpr int HIT_NONE = -1;
+constexpr int HIT_BODY = -2;
+constexpr int HIT_TOPLEFT = -3;
+constexpr int HIT_TOPRIGHT = -4;
+constexpr int HIT_BOTTOMLEFT = -5;
+constexpr int HIT_BOTTOMRIGHT = -6;
+constexpr int HIT_TOP = -7;
+constexpr int HIT_BOTTOM = -8;
+constexpr int HIT_LEFT = -9;
+constexpr int HIT_RIGHT = -10;
+constexpr int HIT_ROTATE = -11;
+
+// Modes of ViewHitContext.
+constexpr int HITMODE_TEST = 0;
+constexpr int HITMODE_CURSOR = 1;
+constexpr int HITMODE_TOOLTIP = 2;
+
+// Passed with OM_DRAW, OM_DRAWHANDLES, OM_GETREGION, OM_PAINTSHADING, OM_GETSHADOWREGION.
+struct ViewDrawContext {
+    IObjectView* window = nullptr;  // the view or a preview; none: no handles or borders
+    plat::Dc* dc = nullptr;         // prepared with the window's mapping
+    CRect rect;                     // the object's rect less the scroll origin
+    std::int32_t zoomX = 1000;      // per mille
+    std::int32_t zoomY = 1000;
+    CRect update;                   // update rectangle, same logical coordinates
+    std::uint32_t backColor = 0;    // 0x00BBGGRR
+};
+
+// Passed with OM_HITTEST; rectangles and the point in client pixels.
+struct ViewHitContext {
+    IObjectView* view = nullptr;
+    const CRect* objectRect = nullptr;
+    const CRect* bounds = nullptr;
+    const CPoint* point = nullptr;
+    std::string* tooltip = nullptr;  // receives the tooltip (GBK) in mode 2
+    int mode = HITMODE_TEST;
+};
+
+// Passed with OM_MOUSEDOWN and OM_DBLCLICK; the object writes the handle code of the press.
+struct ViewMouseContext {
+    IObjectView* view = nullptr;
+    const CPoint* point = nullptr;
+    const CRect* objectRect = nullptr;
+    const CRect* bounds = nullptr;
+    int hitCode = HIT_NONE;
+};
+
+// Passed with OM_ADJUSTBEGIN, OM_ADJUSTDRAG and OM_ADJUSTEND.
+struct ViewAdjustContext {
+    ViewMouseContext* press = nullptr;
+    // The pointer in the object's drawing frame (0..8191 across its size at the start).
+    std::int32_t pointerX = 0;
+    std::int32_t pointerY = 0;
+    // The pointer's offset from the object's top-left corner in logical units.
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    // Pointer minus the press point in logical units; 0, 0 with OM_ADJUSTBEGIN.
+    std::int32_t dragX = 0;
+    std::int32_t dragY = 0;
+};
+
+// Adjuster words: two little-endian uint16 per adjuster, x then y. The low 13 bits are
+// the position 0..8191; the top three bits of x are the kind, of y the drag direction.
+constexpr std::uint16_t ADJ_POS_MASK = 0x1FFF;
+constexpr int ADJ_KIND_SQUARE = 0;
+constexpr int ADJ_KIND_YELLOW = 1;
+constexpr int ADJ_KIND_BUTTON = 2;
+constexpr int ADJ_KIND_HIDDEN = 3;
+constexpr int ADJUSTER_SIZE = 4;
+
+constexpr std::uint16_t AdjusterPos(std::uint16_t word) { return word & ADJ_POS_MASK; }
+constexpr int AdjusterTopBits(std::uint16_t word) { return word >> 13; }
+// Replaces only the position bits, keeping kind or direction.
+constexpr std::uint16_t WithAdjusterPos(std::uint16_t word, std::int32_t pos) {
+    return static_cast<std::uint16_t>((word & ~ADJ_POS_MASK) | (static_cast<std::uint32_t>(pos) & ADJ_POS_MASK));
+}
+constexpr std::uint16_t MakeAdjusterWord(std::int32_t pos, int topBits) {
+    return static_cast<std::uint16_t>(((topBits & 7) << 13) | (static_cast<std::uint32_t>(pos) & ADJ_POS_MASK));
+}
+
+// Words inside property data may sit at odd offsets.
+inline std::uint16_t ReadWordLE(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline void WriteWordLE(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+struct AdjusterFields {
+    CPoint pos;  // 0..8191 each, unmirrored
+    int kind = 0;
+    int direction = 0;
+};
+
+// The adjuster whose four bytes start at p.
+inline AdjusterFields DecodeAdjusterWords(const std::uint8_t* p) {
+    const std::uint16_t x = ReadWordLE(p);
+    const std::uint16_t y = ReadWordLE(p + 2);
+    return {{AdjusterPos(x), AdjusterPos(y)}, AdjusterTopBits(x), AdjusterTopBits(y)};
+}
