@@ -13,7 +13,10 @@ setup:
 $(BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# Dropping the autogen stamps makes moc look again at headers that gained Q_OBJECT since
+# the last configure; otherwise an incremental build can miss them and fail to link.
 build: setup $(BUILD)/build.ninja
+	@find $(BUILD) -path '*_autogen/timestamp' -delete
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -26,6 +29,7 @@ $(ASAN_BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTRAND_SANITIZE=ON
 
 test-asan: setup $(ASAN_BUILD)/build.ninja
+	@find $(ASAN_BUILD) -path '*_autogen/timestamp' -delete
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
