@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/drawing/decorations.h"
 #include "engine/drawing/geometry.h"
 #include "engine/drawing/shapes.h"
 #include "engine/objects/basecom.h"
@@ -113,44 +114,6 @@ void MoveToRotated(const DrawProgramFigure& f, Dc& dc, Point origin, Point p) {
     dc.MoveTo(Rotated(f, origin, p));
 }
 
-// The filled triangle head (length and width step 1) at tip, pointing away from `from`.
-void DrawArrowHead(Dc& dc, Point from, Point tip, int w, Colour colour) {
-    const int base = std::max(w / 3, 10);
-    const int half = w / 2 + base;
-    const int length = w + 2 * base;
-    Point back;
-    PolarOffsets(from, tip, length, nullptr, nullptr, nullptr, &back);
-    Point head[3];
-    PolarOffsets(from, back, half, &head[0], &head[2], nullptr, nullptr);
-    head[1] = tip;
-    const plat::Pen pen = dc.SelectPen(plat::Pen::Null());
-    const plat::Brush brush = dc.SelectBrush(plat::Brush::Solid(colour));
-    dc.Polygon(head, 3);
-    dc.SelectBrush(brush);
-    dc.SelectPen(pen);
-}
-
-// A 画箭头线 line: arrows bit 0 puts a head at p1, bit 1 at p2. Styled lines are one
-// pixel wide, the solid ones keep the figure's width.
-// TODO(drawprog): hand this to DrawDecoratedLine once the line-end decorations are in.
-void DrawArrowLine(Dc& dc, Point p1, Point p2, int arrows, int lineStyle, int width, Colour colour) {
-    if (lineStyle == 0)
-        return;
-    const int w = (lineStyle == 1 || lineStyle == 2) ? width : 1;
-    const plat::Pen pen = dc.SelectPen(lineStyle <= 2 ? plat::Pen::Make(plat::PS_SOLID, w, colour)
-                                       : plat::Pen::Make(lineStyle == 3 ? plat::PS_DASH : lineStyle == 4 ? plat::PS_DOT
-                                                                       : lineStyle == 5 ? plat::PS_DASHDOT
-                                                                                        : plat::PS_DASHDOTDOT,
-                                                         0, colour));
-    dc.MoveTo(p1);
-    dc.LineTo(p2);
-    dc.SelectPen(pen);
-    if (arrows & 2)
-        DrawArrowHead(dc, p1, p2, w, colour);
-    if (arrows & 1)
-        DrawArrowHead(dc, p2, p1, w, colour);
-}
-
 }  // namespace
 
 Colour TextBoxFrameColour(int fillKind, Colour fillColour, Colour hatchBack) {
@@ -204,7 +167,9 @@ int ExecuteDrawAction(const DrawProgramFigure& f, Dc& dc, const DrawActionView& 
         const Point p1 = Rotated(f, origin, f.Map(v[0], v[1], origin));
         const Point p2 = Rotated(f, origin, f.Map(v[2], v[3], origin));
         if (mode == DRAW_RUN_ARROWS) {
-            DrawArrowLine(dc, p1, p2, v[4], f.lineStyle, f.lineWidth, f.lineColour);
+            // Arrow word: bit 0 a head at the start, bit 1 at the end; filled triangles of step 1.
+            DrawDecoratedLine(dc, p1, p2, f.lineStyle, f.lineWidth, (v[4] & 2) ? DECO_TRIANGLE : DECO_NONE, 1, 1,
+                              (v[4] & 1) ? DECO_TRIANGLE : DECO_NONE, 1, 1, f.lineColour);
         } else {
             dc.MoveTo(p1);
             dc.LineTo(p2);
