@@ -481,11 +481,9 @@ void CViewWnd::wheelEvent(QWheelEvent* e) {
     in.modifiers = e->modifiers();
     in.event = std::shared_ptr<const QEvent>(e->clone());
     Forward(in);
-    if (flags & (MK_SHIFT | MK_CONTROL)) {
-        e->ignore();
-        return;
-    }
+    // The host hears of the wheel through the copy, so the original stops here in any case.
     e->accept();
+    if (flags & (MK_SHIFT | MK_CONTROL)) return;
     const int delta = e->angleDelta().y();
     if (delta == 0) return;
     // Fine-grained wheels and touchpads send small steps: they add up to the notches a

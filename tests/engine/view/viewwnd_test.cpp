@@ -2,6 +2,8 @@
 #include "engine/view/viewwnd_menu.h"
 #include "tests/engine/view/view_fixture.h"
 
+#include "platform/ui/clipboard.h"
+
 #include <QScrollBar>
 
 using namespace viewtest;
@@ -267,6 +269,64 @@ TEST_F(ViewTest, PageChangeForgetsEverythingOfThePageLeft) {
     EXPECT_EQ(view->CurrentPageIndex(), -1);
     EXPECT_EQ(view->CurrentPage(), nullptr);
     EXPECT_EQ(view->ObjectFromPoint({10, 10}), nullptr);
+}
+
+TEST_F(ViewTest, NewContentForgetsTheOldFigures) {
+    SolidFigure* a = Add({100, 100, 400, 400});
+    EventTarget target(view.get());
+    view->SetEventTarget(&target);
+    Move(PixelOf({200, 200}));
+    a->mouseDownAnswer = OMR_CAPTURE;
+    Press(PixelOf({200, 200}));
+    view->SaveSelection();
+    ASSERT_EQ(view->CaptureHolder(), a);
+
+    CViewPageList other;
+    other.ResetToOnePage()->AddObject(std::make_unique<CBaseCom>());
+    other.AppendPage();
+    const plat::Bytes doc = WriteDocument(other);
+    target.seen.clear();
+    // a is freed by the load: nothing may point at it afterwards.
+    EXPECT_TRUE(view->LoadPages(doc).complete());
+    EXPECT_EQ(view->PageList().Count(), 2);
+    EXPECT_EQ(view->CurrentPageIndex(), 0);
+    EXPECT_EQ(Page().ObjectCount(), 1);
+    EXPECT_TRUE(view->Selection().empty());
+    EXPECT_EQ(view->CaptureHolder(), nullptr);
+    EXPECT_EQ(view->HoveredObject(), nullptr);
+    view->RestoreSelection();
+    EXPECT_TRUE(view->Selection().empty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(target.seen.empty());
+
+    // A stream cut short keeps what was read and still shows page 0.
+    plat::Bytes cut(doc.begin(), doc.end() - 10);
+    EXPECT_FALSE(view->LoadPages(cut).complete());
+    EXPECT_EQ(view->CurrentPageIndex(), 0);
+    EXPECT_EQ(view->PageList().Count(), 1);
+    EXPECT_TRUE(view->LoadPages({}).complete());  // no bytes: one empty page
+    EXPECT_EQ(view->PageList().Count(), 1);
+}
+
+TEST_F(ViewTest, ClipboardBlocks) {
+    const std::uint8_t block[] = {1, 0, 0, 0, 2, 0, 0, 0};
+    EXPECT_FALSE(view->SetClipboardObjects(block, 0));
+    EXPECT_FALSE(view->SetClipboardObjects(nullptr, 8));
+    ASSERT_TRUE(view->SetClipboardObjects(block, 8));
+    EXPECT_TRUE(view->ClipboardHasObjects());
+    plat::SetClipboardText(QStringLiteral("plain"));
+    EXPECT_FALSE(view->ClipboardHasObjects());
+}
+
+TEST_F(ViewTest, LinkedPageByExactName) {
+    SolidFigure* a = Add({100, 100, 400, 400});
+    view->PageList().AppendPage()->pageName = "Page";
+    EXPECT_EQ(view->FindLinkedPage(a), nullptr);  // no link
+    a->linkName = "page";
+    EXPECT_EQ(view->FindLinkedPageIndex(a), -1);  // letter case matters
+    a->linkName = "Page";
+    EXPECT_EQ(view->FindLinkedPageIndex(a), 1);
+    EXPECT_EQ(view->FindLinkedPage(a), view->PageList().PageAt(1));
 }
 
 TEST_F(ViewTest, RemovingTheCurrentPageShowsAnother) {
