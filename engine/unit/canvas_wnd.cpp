@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPalette>
-#include <cstring>
+#include <limits>
 
 #include "engine/unit/canvas_unit.h"
 #include "engine/view/page.h"
@@ -134,7 +134,7 @@ bool CCanvasWnd::GetProperty(int n, UnitPropertyValue* out) {
     switch (static_cast<CanvasProperty>(n)) {
     case CanvasProperty::DocumentContent: {
         const plat::Bytes& content = ReadContent();
-        if (!content.empty() && content.size() <= static_cast<std::size_t>(INT32_MAX)) {
+        if (!content.empty() && content.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
             out->data = content.data();
             out->size = static_cast<std::int32_t>(content.size());
         }
