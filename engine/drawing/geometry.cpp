@@ -37,8 +37,8 @@ double Length(std::int64_t dx, std::int64_t dy) {
     return std::sqrt(x * x + y * y);
 }
 
-std::int32_t Mid(std::int32_t a, std::int32_t b) { return std::int32_t((std::int64_t{a} + b) / 2); }
-std::int32_t Half(std::int32_t lo, std::int32_t hi) { return plat::SaturateInt((std::int64_t{hi} - lo) / 2); }
+using plat::Mid;
+using plat::Half;
 
 }  // namespace
 

@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/drawing/drawprogram.h"  // DRAW_COORD_MAX
+#include "engine/drawing/drawprogram.h"
+#include "platform/archive.h"  // DRAW_COORD_MAX
 #include "engine/objects/coords.h"
 
 namespace plat {
@@ -132,11 +133,8 @@ constexpr std::uint16_t MakeAdjusterWord(std::int32_t pos, int topBits) {
 }
 
 // Words inside property data may sit at odd offsets.
-inline std::uint16_t ReadWordLE(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-inline void WriteWordLE(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
+inline std::uint16_t ReadWordLE(const std::uint8_t* p) { return plat::LoadLE16(p); }
+inline void WriteWordLE(std::uint8_t* p, std::uint16_t v) { plat::StoreLE16(p, v); }
 
 struct AdjusterFields {
     CPoint pos;  // 0..8191 each, unmirrored
