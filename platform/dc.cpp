@@ -182,6 +182,29 @@ void Dc::ApplyRop() {
     }
 }
 
+void Dc::ApplyBlitRop(const std::uint32_t* rop) {
+    if (!rop) {
+        ApplyRop();
+        return;
+    }
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    switch (*rop) {
+    case SRCPAINT: mode = QPainter::RasterOp_SourceOrDestination; break;
+    case SRCAND: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case SRCINVERT: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case SRCERASE: mode = QPainter::RasterOp_SourceAndNotDestination; break;
+    case NOTSRCCOPY: mode = QPainter::RasterOp_NotSource; break;
+    case NOTSRCERASE: mode = QPainter::RasterOp_NotSourceAndNotDestination; break;
+    case MERGEPAINT: mode = QPainter::RasterOp_NotSourceOrDestination; break;
+    case DSTINVERT: mode = QPainter::RasterOp_NotDestination; break;
+    case BLACKNESS: mode = QPainter::RasterOp_ClearDestination; break;
+    case WHITENESS: mode = QPainter::RasterOp_SetDestination; break;
+    case DSNA: mode = QPainter::RasterOp_NotSourceAndDestination; break;
+    default: break;
+    }
+    painter_->setCompositionMode(mode);
+}
+
 QBrush Dc::QtBrush(const Brush& b) const {
     switch (b.kind) {
     case BRUSH_SOLID: return QBrush(ToQColor(b.colour));
@@ -770,13 +793,14 @@ TextMetrics Dc::GetTextMetrics() const {
 
 // ---------------------------------------------------------------- bitmaps
 
-bool Dc::StretchBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh) {
+bool Dc::Stretch(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh,
+                 const std::uint32_t* rop) {
     if (recording_ || !painter_ || path_.active) return true;
     if (src.isNull()) return false;
     const Point a = st_.map.LPtoDP(Point{x, y});
     const Point b = st_.map.LPtoDP(Point{SaturateAdd(x, w), SaturateAdd(y, h)});
     ApplyClip();
-    ApplyRop();
+    ApplyBlitRop(rop);
     QRect dst(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QSize(std::abs(b.x - a.x), std::abs(b.y - a.y)));
     QImage part = src.copy(sx, sy, sw, sh);
     // A negative destination extent mirrors the copy, as the mapping would.
@@ -785,16 +809,33 @@ bool Dc::StretchBlt(int x, int y, int w, int h, const QImage& src, int sx, int s
     return true;
 }
 
-bool Dc::BitBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy) {
+bool Dc::Blit(int x, int y, int w, int h, const QImage& src, int sx, int sy, const std::uint32_t* rop) {
     if (recording_ || !painter_ || path_.active) return true;
     if (src.isNull()) return false;
     const Point a = st_.map.LPtoDP(Point{x, y});
     const Point b = st_.map.LPtoDP(Point{SaturateAdd(x, w), SaturateAdd(y, h)});
     const int dw = std::abs(b.x - a.x), dh = std::abs(b.y - a.y);
     ApplyClip();
-    ApplyRop();
+    ApplyBlitRop(rop);
     painter_->drawImage(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), src, QRect(sx, sy, dw, dh));
     return true;
+}
+
+bool Dc::BitBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy) {
+    return Blit(x, y, w, h, src, sx, sy, nullptr);
+}
+
+bool Dc::BitBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, std::uint32_t rop) {
+    return Blit(x, y, w, h, src, sx, sy, &rop);
+}
+
+bool Dc::StretchBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh) {
+    return Stretch(x, y, w, h, src, sx, sy, sw, sh, nullptr);
+}
+
+bool Dc::StretchBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh,
+                    std::uint32_t rop) {
+    return Stretch(x, y, w, h, src, sx, sy, sw, sh, &rop);
 }
 
 }  // namespace plat

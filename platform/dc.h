@@ -132,6 +132,23 @@ struct TextMetrics {
 enum BkMode : int { TRANSPARENT = 1, OPAQUE = 2 };
 enum PolyFillMode : int { ALTERNATE = 1, WINDING = 2 };
 enum Rop2 : int { R2_NOT = 6, R2_XORPEN = 7, R2_COPYPEN = 13 };
+// Raster operations of the bitmap copies, as three-operand codes (source S, destination D).
+// Codes not listed copy as SRCCOPY.
+enum BlitRop : std::uint32_t {
+    SRCCOPY = 0x00CC0020,      // S
+    SRCPAINT = 0x00EE0086,     // S | D
+    SRCAND = 0x008800C6,       // S & D
+    SRCINVERT = 0x00660046,    // S ^ D
+    SRCERASE = 0x00440328,     // S & ~D
+    NOTSRCCOPY = 0x00330008,   // ~S
+    NOTSRCERASE = 0x001100A6,  // ~(S | D)
+    MERGEPAINT = 0x00BB0226,   // ~S | D
+    DSTINVERT = 0x00550009,    // ~D
+    BLACKNESS = 0x00000042,
+    WHITENESS = 0x00FF0062,
+    DSNA = 0x00220326,         // D & ~S: a monochrome mask whose set bits come out black
+};
+
 enum RegionOp : int { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
 
 enum TextAlign : int {
@@ -306,8 +323,14 @@ public:
     QFont DeviceFont() const;
 
     // ---- bitmaps: logical destination, source in pixels of the image.
+    // Without a raster operation the copy follows the pen's mix mode.
     bool BitBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy);
     bool StretchBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh);
+    // With one of the BlitRop codes. SRCCOPY lets transparent source pixels show the
+    // destination, as pictures with transparency are shown.
+    bool BitBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, std::uint32_t rop);
+    bool StretchBlt(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh,
+                    std::uint32_t rop);
 
 private:
     struct State {
@@ -335,6 +358,10 @@ private:
     bool Recording(OutlineRecord::Kind kind, const Point* pts, std::size_t n);
     void ApplyClip();
     void ApplyRop();
+    void ApplyBlitRop(const std::uint32_t* rop);
+    bool Blit(int x, int y, int w, int h, const QImage& src, int sx, int sy, const std::uint32_t* rop);
+    bool Stretch(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh,
+                 const std::uint32_t* rop);
     bool StrokeDevicePath(const QPainterPath& path);
     bool FillDevicePath(const QPainterPath& path, const Brush& brush);
     void PaintText(const QString& text, QPointF topLeft, double angleDegrees);

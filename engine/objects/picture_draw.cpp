@@ -1,0 +1,199 @@
+// Drawing the three kinds of picture on a device context. Everything is worked out in
+// device pixels: the context is switched to device units for the copies and given back
+// as it was.
+
+#include "engine/objects/picture.h"
+
+#include "platform/dc.h"
+#include "platform/numbers.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Restores the context however the drawing ends.
+class DeviceUnits {
+public:
+    explicit DeviceUnits(plat::Dc& dc) : dc_(dc), level_(dc.SaveDC()) { dc_.UseDeviceUnits(); }
+    ~DeviceUnits() { dc_.RestoreDC(level_); }
+    DeviceUnits(const DeviceUnits&) = delete;
+    DeviceUnits& operator=(const DeviceUnits&) = delete;
+
+private:
+    plat::Dc& dc_;
+    int level_;
+};
+
+QRect ToQRect(const plat::Rect& r) {
+    return QRect(QPoint(r.left, r.top), QSize(plat::SaturateInt(r.Width()), plat::SaturateInt(r.Height())));
+}
+
+plat::Rect LogicalRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    return plat::Rect{x, y, plat::SaturateInt(std::int64_t{x} + w), plat::SaturateInt(std::int64_t{y} + h)};
+}
+
+// Device rectangles far beyond any screen or page come only from broken records; keeping
+// them out leaves the pixel arithmetic well inside int.
+bool Drawable(const plat::Rect& r) {
+    constexpr std::int32_t kLimit = 1 << 28;
+    return !r.IsEmpty() && r.left > -kLimit && r.top > -kLimit && r.right < kLimit && r.bottom < kLimit;
+}
+
+// The part of the target that can show anything: its clip box, in device pixels once
+// the context works in device units.
+QRect Reachable(const plat::Dc& dc) { return ToQRect(dc.GetClipBox()); }
+
+// Logical sizes to 0.01 mm through the context's mapping and resolution.
+plat::Size LogicalToHimetric(const plat::Dc& dc, std::int32_t cx, std::int32_t cy) {
+    const plat::Size d = dc.LPtoDP(plat::Size{std::abs(cx), std::abs(cy)});
+    const int dpi = dc.Map().Dpi();
+    return plat::Size{plat::MulDiv(std::abs(d.cx), 2540, dpi), plat::MulDiv(std::abs(d.cy), 2540, dpi)};
+}
+
+}  // namespace
+
+bool CPic::Draw(const PictureDrawParams& p) const {
+    if (!HasPicture() || !p.dc) return false;
+    plat::Dc& dc = *p.dc;
+    const std::int32_t placement = (p.width < 1 || p.height < 1) ? std::int32_t{PP_STRETCH} : p.placement;
+
+    // The part of the picture to show, in 0.01 mm; a size of 0 or past the edge runs to it.
+    const plat::Size offset = LogicalToHimetric(dc, p.srcX, p.srcY);
+    const plat::Size part = LogicalToHimetric(dc, p.srcWidth, p.srcHeight);
+    const std::int64_t availW = std::int64_t{width_} - offset.cx;
+    const std::int64_t availH = std::int64_t{height_} - offset.cy;
+    if (availW <= 0 || availH <= 0) return false;
+    const std::int32_t partW = static_cast<std::int32_t>(part.cx == 0 || part.cx > availW ? availW : part.cx);
+    const std::int32_t partH = static_cast<std::int32_t>(part.cy == 0 || part.cy > availH ? availH : part.cy);
+    const int dpi = dc.Map().Dpi();
+    const QSize natural(plat::MulDiv(partW, dpi, 2540), plat::MulDiv(partH, dpi, 2540));
+    if (natural.width() < 1 || natural.height() < 1) return false;
+    const double sx = static_cast<double>(image_.width()) / width_;
+    const double sy = static_cast<double>(image_.height()) / height_;
+    const QRectF source(offset.cx * sx, offset.cy * sy, partW * sx, partH * sy);
+
+    std::int32_t w = p.width;
+    std::int32_t h = p.height;
+    if (w < 1 || h < 1) {
+        const plat::Size logical = dc.DPtoLP(plat::Size{natural.width(), natural.height()});
+        if (w < 1) w = logical.cx;
+        if (h < 1) h = logical.cy;
+    }
+    const plat::Rect device = dc.LPtoDP(LogicalRect(p.x, p.y, w, h)).Normalized();
+    if (!Drawable(device)) return false;
+    const QRect dest = ToQRect(device);
+    std::optional<QRect> clip;
+    if (!p.clip.IsEmpty()) clip = ToQRect(dc.LPtoDP(p.clip).Normalized()).translated(-dest.topLeft());
+
+    DeviceUnits units(dc);
+    const std::uint32_t rop = p.rop != 0 ? p.rop : plat::SRCCOPY;
+
+    if (placement == PP_STRETCH && p.rop == 0) {
+        // Straight onto the destination: transparent parts of icons and GIFs show through.
+        QRect visible = dest & Reachable(dc);
+        if (visible.isEmpty()) return true;
+        QImage off(visible.size(), QImage::Format_ARGB32_Premultiplied);
+        off.fill(Qt::transparent);
+        QPainter painter(&off);
+        painter.drawImage(QRectF(dest.translated(-visible.topLeft())), image_, source);
+        painter.end();
+        return dc.BitBlt(visible.left(), visible.top(), visible.width(), visible.height(), off, 0, 0, rop);
+    }
+
+    PicturePlan plan;
+    if (!PlanPicture(placement, natural, dest.size(), p.zoomX, p.zoomY, clip ? &*clip : nullptr, &plan)) return false;
+    const QRect target = plan.target.translated(dest.topLeft());
+    const QRect visible = target & Reachable(dc);
+    if (visible.isEmpty()) return true;
+
+    const QColor background = p.background == PICTURE_NO_BACKGROUND ? QColor(Qt::white) : plat::ToQColor(p.background);
+    // Only the part of the off-screen bitmap that reaches the target is made.
+    QImage off(visible.size(), QImage::Format_RGB32);
+    off.fill(background);
+    QPainter painter(&off);
+    const QRect picture(QPoint(0, 0), plan.image);
+    if (!plan.tiled) {
+        painter.translate(dest.topLeft() + plan.origin - visible.topLeft());
+        painter.drawImage(QRectF(picture), image_, source);
+    } else {
+        const QPoint grid = dest.topLeft() - visible.topLeft();
+        if (std::int64_t{plan.image.width()} * plan.image.height() <= std::int64_t{visible.width()} * visible.height()) {
+            QImage tile(plan.image, QImage::Format_RGB32);
+            tile.fill(background);
+            QPainter tp(&tile);
+            tp.drawImage(QRectF(picture), image_, source);
+            tp.end();
+            painter.setBrushOrigin(grid);
+            painter.fillRect(off.rect(), QBrush(tile));
+        } else {
+            // Few tiles this large can meet the visible part: draw each of them.
+            const int w0 = plan.image.width();
+            const int h0 = plan.image.height();
+            const int col0 = (visible.left() - dest.left()) / w0;
+            const int row0 = (visible.top() - dest.top()) / h0;
+            for (std::int64_t ty = std::int64_t{row0} * h0; ty + grid.y() < visible.height(); ty += h0) {
+                for (std::int64_t tx = std::int64_t{col0} * w0; tx + grid.x() < visible.width(); tx += w0) {
+                    const QRect cell(static_cast<int>(tx) + grid.x(), static_cast<int>(ty) + grid.y(), w0, h0);
+                    painter.drawImage(QRectF(cell), image_, source);
+                }
+            }
+        }
+    }
+    painter.end();
+    return dc.BitBlt(visible.left(), visible.top(), visible.width(), visible.height(), off, 0, 0, rop);
+}
+
+bool CCtPic::BlitGradientTile(plat::Dc& dc, std::int32_t x, std::int32_t y, std::uint32_t rop) const {
+    if (pixels_.isNull()) return false;
+    return dc.BitBlt(x, y, pixels_.width(), pixels_.height(), pixels_, 0, 0, rop != 0 ? rop : plat::SRCCOPY);
+}
+
+bool CCtPic::DrawGradient(plat::Dc& dc, const plat::Rect& destLogical, const plat::Rect* clipLogical,
+                          std::int32_t direction, const plat::Colour* colours, std::int32_t count, std::uint32_t rop) {
+    if (direction == 0 || direction < -4 || direction > 4 || count < 2 || !colours) return false;
+    const plat::Rect device = dc.LPtoDP(destLogical).Normalized();
+    if (!Drawable(device)) return false;
+    const QRect dest = ToQRect(device);
+    std::optional<QRect> clip;
+    if (clipLogical) clip = ToQRect(dc.LPtoDP(*clipLogical).Normalized());
+
+    DeviceUnits units(dc);
+    // Tiles nobody can see are not rendered; the grid itself stays where it is.
+    QRect reach = Reachable(dc);
+    if (clip) reach &= *clip;
+    bool ok = true;
+    for (const QRect& tile : GradientTiles(dest, &reach)) {
+        const plat::Rect part{tile.left() - dest.left(), tile.top() - dest.top(), tile.right() + 1 - dest.left(),
+                           tile.bottom() + 1 - dest.top()};
+        if (!RenderGradient(direction, dest.width(), dest.height(), colours, count, &part) ||
+            !BlitGradientTile(dc, tile.left(), tile.top(), rop)) {
+            ok = false;
+            break;
+        }
+    }
+    Clear();
+    return ok;
+}
+
+bool CPCXPic::Draw(plat::Dc& dc, std::int32_t x, std::int32_t y, std::int32_t zoomX, std::int32_t zoomY,
+                   std::uint32_t rop) const {
+    QImage bitmap = MakeBitmap();
+    if (bitmap.isNull()) return false;
+    // A monochrome copy takes the context's colours: clear bits the text colour, set bits
+    // the background colour.
+    bitmap.setColorTable({plat::ToQColor(dc.GetTextColor()).rgb(), plat::ToQColor(dc.GetBkColor()).rgb()});
+    const QImage colour = bitmap.convertToFormat(QImage::Format_RGB32);
+    const plat::Point at = dc.LPtoDP(plat::Point{x, y});
+    if (rop == 0) rop = plat::SRCCOPY;
+
+    DeviceUnits units(dc);
+    if (zoomX == 1000 && zoomY == 1000)
+        return dc.BitBlt(at.x, at.y, width_, height_, colour, 0, 0, rop);
+    const std::int32_t w = plat::MulDiv(width_, zoomX, 1000);
+    const std::int32_t h = plat::MulDiv(height_, zoomY, 1000);
+    if (w < 1 || h < 1) return false;
+    return dc.StretchBlt(at.x, at.y, w, h, colour, 0, 0, width_, height_, rop);
+}

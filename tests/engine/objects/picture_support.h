@@ -1,0 +1,123 @@
+#pragma once
+// Small helpers shared by the picture tests: encoded images made on the spot, the
+// committed JPEG fixture, and record bytes.
+
+#include "platform/archive.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QString>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+#include <initializer_list>
+
+namespace picture_test {
+
+inline plat::Bytes ToBytes(const QByteArray& a) {
+    return plat::Bytes(reinterpret_cast<const std::uint8_t*>(a.constData()),
+                       reinterpret_cast<const std::uint8_t*>(a.constData()) + a.size());
+}
+
+inline plat::Bytes Encode(const QImage& image, const char* format) {
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return ToBytes(out);
+}
+
+inline QImage Solid(int w, int h, QRgb colour) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+inline QString DataPath(const char* name) {
+    const char* dir = std::getenv("OSTRAND_TEST_DATA");
+    return QString::fromUtf8(dir ? dir : "tests/data") + QLatin1Char('/') + QString::fromUtf8(name);
+}
+
+inline plat::Bytes ReadData(const char* name) {
+    QFile f(DataPath(name));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return ToBytes(f.readAll());
+}
+
+// A GIF of one colour. Qt writes no GIF, so the file is put together here: a clear code
+// before every second pixel keeps the codes 3 bits wide and the data uncompressed.
+inline plat::Bytes SolidGif(int w, int h, QRgb colour) {
+    plat::ByteWriter out;
+    out.bytes(std::string_view("GIF89a"));
+    out.u16(static_cast<std::uint16_t>(w));
+    out.u16(static_cast<std::uint16_t>(h));
+    out.u8(0x80);  // a global colour table of two entries
+    out.u8(0);
+    out.u8(0);
+    for (QRgb c : {colour, qRgb(255, 255, 255)}) {
+        out.u8(static_cast<std::uint8_t>(qRed(c)));
+        out.u8(static_cast<std::uint8_t>(qGreen(c)));
+        out.u8(static_cast<std::uint8_t>(qBlue(c)));
+    }
+    out.u8(0x2C);
+    out.u16(0);
+    out.u16(0);
+    out.u16(static_cast<std::uint16_t>(w));
+    out.u16(static_cast<std::uint16_t>(h));
+    out.u8(0);
+    out.u8(2);  // minimum code size: codes 0-3, clear 4, end 5
+    plat::Bytes data;
+    std::uint32_t acc = 0;
+    int bits = 0;
+    auto code = [&](std::uint32_t c) {
+        acc |= c << bits;
+        bits += 3;
+        while (bits >= 8) {
+            data.push_back(static_cast<std::uint8_t>(acc));
+            acc >>= 8;
+            bits -= 8;
+        }
+    };
+    for (int i = 0; i < w * h; ++i) {
+        if (i % 2 == 0) code(4);
+        code(0);
+    }
+    code(5);
+    if (bits > 0) data.push_back(static_cast<std::uint8_t>(acc));
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+        out.u8(static_cast<std::uint8_t>(n));
+        out.bytes(data.data() + at, n);
+    }
+    out.u8(0);
+    out.u8(0x3B);
+    return out.take();
+}
+
+// A record: tag word, then 32-bit fields, then raw bytes.
+inline plat::Bytes Record(std::uint16_t tag, std::initializer_list<std::uint32_t> fields, const plat::Bytes& tail = {}) {
+    plat::ByteWriter w;
+    w.u16(tag);
+    for (std::uint32_t f : fields) w.u32(f);
+    w.bytes(tail);
+    return w.take();
+}
+
+template <class T>
+plat::Bytes Write(T& object) {
+    plat::ByteWriter w;
+    plat::Archive ar(w);
+    object.Serialize(ar);
+    return w.take();
+}
+
+template <class T>
+void Read(T& object, plat::ByteReader& r) {
+    plat::Archive ar(r);
+    object.Serialize(ar);
+}
+
+}  // namespace picture_test

@@ -1,0 +1,147 @@
+// tpgtool: looks into .tpg documents from the command line.
+//   tpgtool dump FILE       pages, zooms and every object's base fields
+//   tpgtool roundtrip FILE  reads and writes the document; exit 0 when the bytes are identical
+//   tpgtool render FILE     not built yet
+// Exit codes: 0 success, 1 a partly read document (dump) or different bytes (roundtrip),
+// 2 a file that cannot be read or is no document, or a wrong command line.
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "engine/view/page.h"
+#include "platform/gbk.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kDiffers = 1;
+constexpr int kCannotRead = 2;
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: tpgtool dump FILE\n"
+                 "       tpgtool roundtrip FILE\n"
+                 "       tpgtool render FILE\n");
+    return kCannotRead;
+}
+
+// errno tells why when this gives nothing (a directory opens but fails to read).
+std::optional<plat::Bytes> ReadFile(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return std::nullopt;
+    plat::Bytes bytes;
+    std::uint8_t buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    const bool failed = std::ferror(f);
+    const int err = errno;
+    std::fclose(f);
+    if (failed) {
+        errno = err;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::string Printable(const std::string& gbk) { return plat::GbkToQString(gbk).toUtf8().toStdString(); }
+
+// Reads FILE into list; on failure prints why and gives false.
+bool Load(const char* path, plat::Bytes& bytes, CViewPageList& list, DocumentReadResult& res) {
+    std::optional<plat::Bytes> data = ReadFile(path);
+    if (!data) {
+        std::fprintf(stderr, "tpgtool: cannot read %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    bytes = std::move(*data);
+    if (!LooksLikeDocument(bytes)) {
+        std::fprintf(stderr, "tpgtool: %s is not a document (it does not open with the page list magic)\n", path);
+        return false;
+    }
+    res = ReadDocument(list, bytes);
+    return true;
+}
+
+void ReportPartial(const char* path, const DocumentReadResult& res) {
+    if (res.complete()) return;
+    std::fprintf(stderr, "tpgtool: %s reads only partly:", path);
+    if (res.stoppedPage >= 0)
+        std::fprintf(stderr, " the objects of page %d end at a record that cannot be read;", res.stoppedPage);
+    if (res.status == DocumentReadResult::EndOfData)
+        std::fprintf(stderr, " the data ends too early;");
+    else if (res.status == DocumentReadResult::Malformed)
+        std::fprintf(stderr, " malformed data;");
+    std::fprintf(stderr, " reading ended at byte %zu\n", res.endPosition);
+}
+
+int Dump(const char* path) {
+    plat::Bytes bytes;
+    CViewPageList list;
+    DocumentReadResult res;
+    if (!Load(path, bytes, list, res)) return kCannotRead;
+
+    std::printf("%s: %zu bytes, %d pages\n", path, bytes.size(), list.Count());
+    for (int i = 0; i < list.Count(); ++i) {
+        const CViewPage* page = list.PageAt(i);
+        std::printf("page %d \"%s\": zoom %" PRId32 "/%" PRId32, i, Printable(page->pageName).c_str(), page->zoomX,
+                    page->zoomY);
+        if (page->EffectiveZoomX() != page->zoomX || page->EffectiveZoomY() != page->zoomY)
+            std::printf(" (shown at %" PRId32 "/%" PRId32 ")", page->EffectiveZoomX(), page->EffectiveZoomY());
+        std::printf(", %d objects\n", page->ObjectCount());
+        for (int j = 0; j < page->ObjectCount(); ++j) {
+            const CBaseCom* o = page->ObjectAt(j);
+            std::printf("  #%d %s type %d rect (%" PRId32 ",%" PRId32 ")-(%" PRId32 ",%" PRId32 ") layer %" PRId32
+                        " rotation %" PRId32 " flags 0x%08" PRIX32,
+                        j, o->GetRuntimeClass()->className, o->TypeCode(), o->rect.left, o->rect.top, o->rect.right,
+                        o->rect.bottom, o->layer, o->rotation, static_cast<std::uint32_t>(o->flags));
+            if (!o->linkName.empty()) std::printf(" link \"%s\"", Printable(o->linkName).c_str());
+            std::printf("\n");
+        }
+    }
+    if (res.complete() && res.endPosition < bytes.size())
+        std::printf("%zu bytes after the last page are not part of the document\n", bytes.size() - res.endPosition);
+    ReportPartial(path, res);
+    return res.complete() ? kOk : kDiffers;
+}
+
+int Roundtrip(const char* path) {
+    plat::Bytes bytes;
+    CViewPageList list;
+    DocumentReadResult res;
+    if (!Load(path, bytes, list, res)) return kCannotRead;
+    ReportPartial(path, res);
+
+    plat::Bytes written;
+    try {
+        written = WriteDocument(list);
+    } catch (const plat::ArchiveException& e) {
+        std::fprintf(stderr, "tpgtool: writing %s back failed: %s\n", path, e.what());
+        return kDiffers;
+    }
+    if (written == bytes) {
+        std::printf("%s: identical (%zu bytes)\n", path, bytes.size());
+        return kOk;
+    }
+    std::size_t at = 0;
+    while (at < bytes.size() && at < written.size() && bytes[at] == written[at]) ++at;
+    std::printf("%s: differ: read %zu bytes, wrote %zu; first difference at byte %zu\n", path, bytes.size(),
+                written.size(), at);
+    return kDiffers;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) return Usage();
+    const std::string command = argv[1];
+    if (command == "dump") return Dump(argv[2]);
+    if (command == "roundtrip") return Roundtrip(argv[2]);
+    if (command == "render") {
+        std::fprintf(stderr, "tpgtool: render is not built yet\n");
+        return kCannotRead;
+    }
+    return Usage();
+}
