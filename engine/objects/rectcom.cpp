@@ -6,8 +6,8 @@
 #include <QPolygon>
 
 #include "engine/drawing/geometry.h"
+#include "engine/drawing/patterns.h"
 #include "engine/objects/archive_helpers.h"
-#include "engine/objects/pattern_stub.h"
 #include "platform/archive.h"
 #include "platform/gbk.h"
 #include "platform/numbers.h"
@@ -393,7 +393,8 @@ void CRectCom::FillWithGradient(ViewDrawContext& ctx, std::optional<QRegion>& re
     if (!box) return;
     RegionClip clip(dc, *region);
     CCtPic gradient;
-    gradient.DrawGradient(dc, *box, &ctx.update, direction, colours, std::clamp(count, 0, MAX_GRADIENT_COLORS), 0);
+    gradient.DrawGradient(dc, *box, &ctx.update, direction, colours, std::clamp(count, 0, MAX_GRADIENT_COLORS),
+                          plat::SRCCOPY);
 }
 
 void CRectCom::PaintFill(ViewDrawContext& ctx) {

@@ -15,7 +15,7 @@
 #include <QRegion>
 
 #include "engine/objects/basecom.h"
-#include "engine/objects/picture_stub.h"
+#include "engine/objects/picture.h"
 #include "platform/dc.h"
 
 // The font record exactly as files carry it: 60 bytes, the face name a 32-byte field that

@@ -181,7 +181,7 @@ int CPCXPictureBox::OnMessage(int code, void* param, void* result) {
     if (code != OM_DRAW) return CRectCom::OnMessage(code, param, result);
     auto* ctx = static_cast<ViewDrawContext*>(param);
     if (!ctx || !ctx->dc) return 0;
-    pcx.Draw(*ctx->dc, ctx->rect.left, ctx->rect.top, ctx->zoomX, ctx->zoomY, ROP_PCX_DSTANDNOTSRC);
+    pcx.Draw(*ctx->dc, ctx->rect.left, ctx->rect.top, ctx->zoomX, ctx->zoomY, plat::DSNA);
     CRectCom::OnMessage(OM_DRAW, param, result);
     return 0;
 }

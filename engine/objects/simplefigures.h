@@ -61,10 +61,6 @@ public:
     CPCXPic pcx;
 };
 
-// The raster operation of the monochrome copy: destination AND NOT source, so set bits come
-// out in the context's black text colour and clear bits leave the destination as it was.
-constexpr std::uint32_t ROP_PCX_DSTANDNOTSRC = 0x220326;
-
 class CNPTextBox : public CRectCom {
     DECLARE_FIGURE_CLASS(CNPTextBox);
 

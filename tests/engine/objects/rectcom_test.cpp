@@ -14,6 +14,7 @@
 #include "engine/objects/object_view.h"
 #include "platform/archive.h"
 #include "platform/gbk.h"
+#include "picture_support.h"
 
 namespace {
 
@@ -145,6 +146,15 @@ TEST_F(RectComTest, RecordsReadBackAndWriteAgainByteForByte) {
     EXPECT_EQ(rc->vAlign, 3);
     EXPECT_EQ(rc->hatchBack, DEFAULT_HATCH_BACK);
     EXPECT_EQ(Write(*object), record);
+}
+
+TEST_F(RectComTest, TypeCodesCompareInSixteenBits) {
+    Bytes record = DefaultRecord();
+    record[6] = 0x01;  // type code 0x00010002
+    auto object = Read(record);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->GetRuntimeClass(), &CRectCom::classRecord);
+    EXPECT_EQ(Write(*object), DefaultRecord());
 }
 
 TEST_F(RectComTest, WithoutAGradientThePictureFollowsTheDirection) {
@@ -505,6 +515,56 @@ TEST_F(RectComTest, AHatchPaintsForegroundOnTheHatchBackground) {
     figure.hatchIndex = 54;
     figure.OnMessage(OM_DRAW, &none.ctx, nullptr);
     EXPECT_EQ(none.At(30, 30), kBackground);
+}
+
+TEST_F(RectComTest, APlacedPictureShowsTheHatchUnderIt) {
+    struct Case {
+        int placement;
+        bool hatchShows;
+    };
+    for (const Case c : {Case{5, true}, Case{0, false}, Case{10, false}}) {
+        Canvas canvas;
+        FilledFigure figure;
+        figure.fillKind = FILL_PICTURE;
+        figure.picPlacement = c.placement;
+        figure.hatchIndex = 0;
+        figure.fillColor = 0x0000FF;
+        ASSERT_TRUE(figure.picture.SetFileBytes(picture_test::Encode(picture_test::Solid(4, 4, 0xFF00FF00), "BMP")));
+        figure.OnMessage(OM_DRAW, &canvas.ctx, nullptr);
+        int red = 0, green = 0;
+        for (int y = 20; y < 40; ++y)
+            for (int x = 20; x < 40; ++x) {
+                red += canvas.At(x, y) == Rgb(0x0000FF);
+                green += canvas.At(x, y) == 0xFF00FF00;
+            }
+        EXPECT_EQ(red > 0, c.hatchShows) << c.placement;
+        EXPECT_EQ(canvas.At(30, 30), 0xFF00FF00u) << c.placement;
+        EXPECT_EQ(green == 400, !c.hatchShows) << c.placement;
+        // The picture never leaves the figure's region.
+        EXPECT_EQ(canvas.At(19, 30), 0xFFFFFFFFu) << c.placement;
+    }
+}
+
+TEST_F(RectComTest, AGradientFillsTheRegionWithAtMostEightColours) {
+    Canvas canvas({5, 20, 75, 40});  // 70 pixels across
+    FilledFigure figure;
+    figure.outlineMargin = 0;
+    figure.fillKind = FILL_GRADIENT;
+    figure.gradDir = 2;  // left to right
+    // Twelve stops: the first eight red, the rest blue. With eight in use no blue shows.
+    figure.gradCount = 12;
+    figure.gradColors.fill(0x0000FF);
+    figure.gradExtraColors.assign(4, 0xFF0000);
+    figure.OnMessage(OM_DRAW, &canvas.ctx, nullptr);
+    for (int x : {5, 40, 74}) EXPECT_EQ(canvas.At(x, 30), Rgb(0x0000FF)) << x;
+    EXPECT_EQ(canvas.At(4, 30), kBackground);
+
+    Canvas two({5, 20, 75, 40});
+    figure.gradCount = 2;
+    figure.gradColors[1] = 0xFF0000;
+    figure.OnMessage(OM_DRAW, &two.ctx, nullptr);
+    EXPECT_EQ(two.At(5, 30), Rgb(0x0000FF));
+    EXPECT_EQ(qBlue(two.At(74, 30)), 251);  // 255 * 69 / 70, truncated
 }
 
 TEST_F(RectComTest, TheShadowLiesAtItsOffset) {
