@@ -200,6 +200,8 @@ void CRectCom::Serialize(plat::Archive& ar) {
     vAlign = r.i16();
     r.require(RESERVED_SIZE);
     const std::uint8_t* reservedBytes = r.current();
+    // The record now tells the hatch background in full: without the marker it is white,
+    // also when the record is copied onto an object that had another colour.
     hatchBack = DEFAULT_HATCH_BACK;
     if (std::memcmp(reservedBytes, HATCH_BACK_MARKER, sizeof HATCH_BACK_MARKER) == 0) {
         plat::ByteReader colour(reservedBytes + 4, 4);
@@ -359,6 +361,7 @@ private:
 
 void CRectCom::FillWithPicture(ViewDrawContext& ctx, std::optional<QRegion>& region, int placement,
                                const CPic& pic) {
+    // A picture that does not cover the whole figure lies on the hatch.
     if (placement != 0 && placement != 10 && placement != 11) {
         FillWithHatch(ctx, region, hatchIndex, fillColor, hatchBack);
     } else {
