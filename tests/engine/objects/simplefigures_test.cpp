@@ -141,10 +141,13 @@ TEST_F(SimpleFiguresTest, FilledRecordsWriteBackByteForByte) {
     }
     Bytes record;
     auto back = RoundTrip(text, &record);
+    ASSERT_TRUE(back);
     auto& t = dynamic_cast<CNPTextBox&>(*back);
     EXPECT_EQ(t.lines, text.lines);
     EXPECT_EQ(t.extra, text.extra);
-    auto& g = dynamic_cast<CGraphCom&>(*RoundTrip(graph, &record));
+    auto graphBack = RoundTrip(graph, &record);
+    ASSERT_TRUE(graphBack);
+    auto& g = dynamic_cast<CGraphCom&>(*graphBack);
     EXPECT_EQ(g.kind, 4);
     EXPECT_EQ(g.rotation, 900);
 }
