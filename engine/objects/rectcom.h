@@ -72,9 +72,6 @@ constexpr std::int32_t BORDER_LEFT = 8;
 // A new figure is never smaller than this many logical units across in a creation drag.
 constexpr int MIN_CREATE_SIZE = 15;
 
-// The outline slot of OM_CREATEDRAG, OM_GETOUTLINE and OM_ADJUSTDRAG.
-using MetafileSlot = std::unique_ptr<plat::OutlineRecording>;
-
 // Creation drags of the rectangle branch share one start point: only one runs at a time.
 void BeginCreationDrag(const CPoint& start);
 // The rectangle rule of OM_CREATEDRAG for any figure: move, timer and button-up set the

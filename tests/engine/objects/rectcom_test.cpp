@@ -314,6 +314,20 @@ TEST_F(RectComTest, BoundsAddTheLineAndTheShadow) {
     }
 }
 
+TEST_F(RectComTest, BoundsOfATurnedFigureWidenTheTurnedBox) {
+    CRectCom object;
+    object.rect = {0, 0, 100, 50};
+    object.rotation = 900;
+    object.shadowDir = 6;
+    CRect turned;
+    object.CBaseCom::OnMessage(OM_GETBOUNDS, &turned, nullptr);
+    CRect b;
+    object.OnMessage(OM_GETBOUNDS, &b, nullptr);
+    EXPECT_EQ(b, (CRect{turned.left - 3, turned.top - 3, turned.right + 3, turned.bottom + 3 + 20}));
+    EXPECT_NEAR(turned.left, 25, 1);
+    EXPECT_NEAR(turned.bottom, 75, 1);
+}
+
 TEST_F(RectComTest, TheOutlineIsTheTurnedRectangleAtTheOrigin) {
     CRectCom object;
     object.rect = {500, 500, 540, 520};
