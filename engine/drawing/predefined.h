@@ -6,6 +6,7 @@
 // The records are filled the first time anything reads them, so no figure object and no
 // other start-up code can see them half built, whatever order static objects start in.
 
+#include "engine/objects/messages.h"
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -30,17 +31,9 @@ inline constexpr std::uint32_t PF_SHADED = 0x20000;    // paints 3-D shading thr
 inline constexpr std::uint32_t PF_TEXTBOX = 0x40000;   // program holds a 画文本框; set when unpacked
 inline constexpr std::uint32_t PF_CURVE = 0x80000;     // free curve: new objects get fill kind 5
 
-// Adjuster word layout: bits 0-12 a position 0..8191; bits 13-15 of the x word the kind.
-inline constexpr std::uint16_t ADJ_POS_MASK = 0x1FFF;
-inline constexpr int ADJ_KIND_SHIFT = 13;
-enum AdjusterKind : std::uint16_t {
-    ADJ_KIND_SQUARE = 0,     // small square
-    ADJ_KIND_YELLOW = 1,     // yellow square
-    ADJ_KIND_BUTTON = 2,     // bitmap button
-    ADJ_KIND_INVISIBLE = 3,  // never drawn or hit: a stored parameter of the handler
-};
+// The adjuster word layout (position bits, kind bits) lives with the object messages.
 constexpr std::uint16_t AdjX(std::uint16_t x, std::uint16_t kind) {
-    return static_cast<std::uint16_t>((x & ADJ_POS_MASK) | (kind << ADJ_KIND_SHIFT));
+    return static_cast<std::uint16_t>((x & ADJ_POS_MASK) | (kind << 13));
 }
 
 // The adjuster family whose handler reshapes the figure. Several figures share one
