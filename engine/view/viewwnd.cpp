@@ -1,0 +1,1061 @@
+#include "engine/view/viewwnd.h"
+
+#include "engine/drawing/geometry.h"
+#include "engine/objects/basecom.h"
+#include "engine/view/viewwnd_menu.h"
+#include "engine/view/viewwnd_scroll.h"
+#include "engine/view/page.h"
+#include "platform/dc.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/cursors.h"
+#include "platform/ui/mouse_capture.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPalette>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+// ---- the page list as the view uses it
+
+int PageCount(const CViewPageList& list) { return list.Count(); }
+CViewPage* PageAt(CViewPageList& list, int index) { return list.PageAt(index); }
+
+std::vector<CBaseCom*> CollectPageByLayer(const CViewPage& page) {
+    std::vector<CBaseCom*> out;
+    page.CollectByLayer(out);
+    return out;
+}
+
+int PageObjectCount(const CViewPage& page) { return page.ObjectCount(); }
+CBaseCom* PageObjectAt(const CViewPage& page, int index) { return page.ObjectAt(index); }
+
+// ---- small geometry
+
+CRect Offset(CRect r, CPoint by) {
+    auto add = [](std::int32_t a, std::int32_t b) { return plat::SaturateInt(std::int64_t{a} + b); };
+    return {add(r.left, by.x), add(r.top, by.y), add(r.right, by.x), add(r.bottom, by.y)};
+}
+
+bool Meets(const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Contains(const CRect& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+QRect ToQRect(const CRect& r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+CRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+CRect MapRect(const plat::Mapping& m, const CRect& r, bool toDevice) {
+    return (toDevice ? m.LPtoDP(r) : m.DPtoLP(r)).Normalized();
+}
+
+int KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    int flags = 0;
+    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
+    return flags;
+}
+
+CPoint PointOf(const QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    return {p.x(), p.y()};
+}
+
+
+// A view event on its way to the target: it is checked again when it arrives.
+class PendingViewEvent : public QEvent {
+public:
+    PendingViewEvent(int code, FigureRef figure) : QEvent(EventType()), code(code), figure(figure) {}
+    static QEvent::Type EventType() {
+        static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    int code;
+    FigureRef figure;
+};
+
+CViewWnd::PopupRunner& CurrentPopupRunner() {
+    static CViewWnd::PopupRunner runner = [](QMenu& menu, const QPoint& at) {
+        QAction* chosen = menu.exec(at);
+        return chosen ? chosen->data().toInt() : 0;
+    };
+    return runner;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+CViewWnd::CViewWnd(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      pageList_(std::make_unique<CViewPageList>()),
+      scrollStepX_(kViewScrollStep),
+      scrollStepY_(kViewScrollStep) {
+    // The unit window draws the border; the view's client area starts at its own origin.
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    ApplyScrollBarPolicy();
+    for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        QScrollBar* bar = o == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+        bar->setRange(0, 0);
+        bar->setSingleStep(1);
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, o](int action) { OnScrollBarAction(o, action); });
+    }
+}
+
+CViewWnd::~CViewWnd() {
+    // Nothing may reach the figures while the pages go.
+    if (plat::HasMouseCapture(this)) plat::ReleaseMouseCapture();
+    captureHolder_ = nullptr;
+    selection_.clear();
+    selectedSet_.clear();
+    savedSelection_.clear();
+    hovered_ = {};
+    currentPage_ = nullptr;
+    pageList_.reset();
+}
+
+bool CViewWnd::Create(QWidget* parent, int id, const QRect& rect) {
+    if (parent != parentWidget()) setParent(parent);
+    controlId_ = id;
+    setGeometry(rect);
+    ForgetPageObjects();
+    currentPage_ = nullptr;
+    currentPageIndex_ = -1;
+    pageList_->ResetToOnePage();
+    SelectPage(0);
+    return true;
+}
+
+// ---------------------------------------------------------------- pages
+
+void CViewWnd::ForgetPageObjects() {
+    ReleaseObjectCapture();
+    // The whole client area is repainted with the page that follows.
+    viewport()->update();
+    selection_.clear();
+    selectedSet_.clear();
+    savedSelection_.clear();
+    hovered_ = {};
+}
+
+void CViewWnd::SelectPage(int index) {
+    CViewPage* page = PageAt(*pageList_, index);
+    if (page != currentPage_) ForgetPageObjects();
+    currentPage_ = page;
+    currentPageIndex_ = page ? index : -1;
+    viewport()->update();
+    UpdateScrollRanges();
+}
+
+void CViewWnd::ShowForeignPage(CViewPage* page) {
+    if (page != currentPage_) ForgetPageObjects();
+    currentPage_ = page;
+    currentPageIndex_ = -1;
+    viewport()->update();
+    UpdateScrollRanges();
+}
+
+bool CViewWnd::RemovePage(int index) {
+    CViewPage* page = PageAt(*pageList_, index);
+    if (!page) return false;
+    const bool wasCurrent = page == currentPage_;
+    if (wasCurrent) {
+        ForgetPageObjects();
+        currentPage_ = nullptr;
+        currentPageIndex_ = -1;
+    }
+    if (!pageList_->RemovePage(index)) return false;
+    if (wasCurrent) {
+        SelectPage(std::min(index, PageCount(*pageList_) - 1));
+    } else if (currentPageIndex_ > index) {
+        --currentPageIndex_;
+    }
+    return true;
+}
+
+DocumentReadResult CViewWnd::LoadPages(const plat::Bytes& bytes) {
+    // Every figure the view points at is about to be freed.
+    ForgetPageObjects();
+    currentPage_ = nullptr;
+    currentPageIndex_ = -1;
+    DocumentReadResult result;
+    if (bytes.empty()) {
+        pageList_->ResetToOnePage();
+    } else {
+        result = ReadDocument(*pageList_, bytes);
+    }
+    SelectPage(0);
+    viewport()->update();
+    return result;
+}
+
+// ---------------------------------------------------------------- services
+
+int CViewWnd::PostViewEvent(int code, FigureRef figure) {
+    if (!eventTarget_) return 0;
+    QCoreApplication::postEvent(this, new PendingViewEvent(code, figure));
+    return 1;
+}
+
+int CViewWnd::SendViewEvent(int code, const ViewEventRecord& record) {
+    if (!eventTarget_) return 0;
+    ViewEvent e(code, record);
+    QCoreApplication::sendEvent(eventTarget_, &e);
+    return e.result;
+}
+
+int CViewWnd::FigureIndexOf(FigureRef figure) const {
+    if (!figure || !currentPage_) return -1;
+    const int n = PageObjectCount(*currentPage_);
+    for (int i = 0; i < n; ++i) {
+        CBaseCom* o = PageObjectAt(*currentPage_, i);
+        // The address is compared first: only a live figure is ever asked for its serial.
+        if (o == figure.object) return o->SerialNumber() == figure.serial ? i : -1;
+    }
+    return -1;
+}
+
+int CViewWnd::FigureIndexOf(const CBaseCom* figure) const {
+    if (!figure || !currentPage_) return -1;
+    const int n = PageObjectCount(*currentPage_);
+    for (int i = 0; i < n; ++i)
+        if (PageObjectAt(*currentPage_, i) == figure) return i;
+    return -1;
+}
+
+CBaseCom* CViewWnd::ResolveFigure(FigureRef ref) const {
+    const int i = FigureIndexOf(ref);
+    return i >= 0 ? PageObjectAt(*currentPage_, i) : nullptr;
+}
+
+int CViewWnd::AddFigureToCurrentPage(int predefinedIndex) {
+    if (!currentPage_) return -1;
+    const int index = currentPage_->AppendFigure(predefinedIndex, nullptr);
+    if (index >= 0) {
+        InvalidateObject(PageObjectAt(*currentPage_, index));
+        UpdateScrollRanges();
+    }
+    return index;
+}
+
+CRect CViewWnd::GetVisibleRect() const {
+    const QSize client = viewport()->size();
+    const CRect px{0, 0, client.width(), client.height()};
+    return Offset(MapRect(ClientMapping(), px, false), GetScrollOrigin(true));
+}
+
+void CViewWnd::SetScrollBars(bool on) {
+    scrollBarsOn_ = on;
+    ApplyScrollBarPolicy();
+    UpdateScrollRanges();
+}
+
+void CViewWnd::ApplyScrollBarPolicy() {
+    const Qt::ScrollBarPolicy policy = scrollBarsOn_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+}
+
+void CViewWnd::SetBackColor(std::uint32_t colour) {
+    backColor_ = colour;
+    viewport()->update();
+}
+
+void CViewWnd::SetFixedTenPercent(bool on) {
+    fixedTenPercent_ = on;
+    viewport()->update();
+    UpdateScrollRanges();
+}
+
+// ---------------------------------------------------------------- mapping
+
+int CViewWnd::EffectiveZoomX() const {
+    if (fixedTenPercent_) return 100;
+    return currentPage_ ? currentPage_->EffectiveZoomX() : DOC_DEFAULT_ZOOM;
+}
+
+int CViewWnd::EffectiveZoomY() const {
+    if (fixedTenPercent_) return 100;
+    return currentPage_ ? currentPage_->EffectiveZoomY() : DOC_DEFAULT_ZOOM;
+}
+
+void CViewWnd::PrepareDC(plat::Dc& dc) const {
+    if (!currentPage_) return;
+    const QPalette pal = QApplication::palette();
+    dc.SetTextColor(plat::FromQColor(pal.color(QPalette::WindowText)));
+    dc.SetBkColor(plat::FromQColor(pal.color(QPalette::Base)));
+    SetupLogicalMapping(dc);
+    dc.ScaleWindowExt(1000, EffectiveZoomX(), 1000, EffectiveZoomY());
+}
+
+plat::Mapping CViewWnd::ClientMapping() const {
+    plat::Mapping m;
+    if (!currentPage_) return m;
+    m.SetMapMode(plat::MM_LOMETRIC);
+    m.SetMapMode(plat::MM_ANISOTROPIC);
+    const plat::Size ext = m.GetWindowExt();
+    m.SetWindowExt({ext.cx, -ext.cy});
+    m.SetViewportOrg({0, 0});
+    m.SetWindowOrg({0, 0});
+    m.ScaleWindowExt(1000, EffectiveZoomX(), 1000, EffectiveZoomY());
+    return m;
+}
+
+CPoint CViewWnd::GetScrollOrigin(bool logical) const {
+    const CPoint px{plat::SaturateInt(std::int64_t{horizontalScrollBar()->value()} * scrollStepX_),
+                    plat::SaturateInt(std::int64_t{verticalScrollBar()->value()} * scrollStepY_)};
+    if (!logical) return px;
+    const plat::Point lp = ClientMapping().DPtoLP(plat::Point{px.x, px.y});
+    return {lp.x, lp.y};
+}
+
+void CViewWnd::LPtoDP(CPoint* points, int count) const {
+    const plat::Mapping m = ClientMapping();
+    for (int i = 0; i < count; ++i) {
+        const plat::Point p = m.LPtoDP(plat::Point{points[i].x, points[i].y});
+        points[i] = {p.x, p.y};
+    }
+}
+
+void CViewWnd::DPtoLP(CPoint* points, int count) const {
+    const plat::Mapping m = ClientMapping();
+    for (int i = 0; i < count; ++i) {
+        const plat::Point p = m.DPtoLP(plat::Point{points[i].x, points[i].y});
+        points[i] = {p.x, p.y};
+    }
+}
+
+CSize CViewWnd::LPtoDP(CSize size) const {
+    const plat::Size s = ClientMapping().LPtoDP(plat::Size{size.cx, size.cy});
+    return {s.cx, s.cy};
+}
+
+CSize CViewWnd::DPtoLP(CSize size) const {
+    const plat::Size s = ClientMapping().DPtoLP(plat::Size{size.cx, size.cy});
+    return {s.cx, s.cy};
+}
+
+void CViewWnd::InvalidateLogical(const CRect* rect) {
+    if (!rect) {
+        viewport()->update();
+        return;
+    }
+    CRect px = MapRect(ClientMapping(), *rect, true);
+    px = {px.left - 1, px.top - 1, px.right + 1, px.bottom + 1};
+    viewport()->update(ToQRect(px));
+}
+
+void CViewWnd::SetViewCursor(ViewCursor cursor) {
+    std::optional<QCursor> c;
+    switch (cursor) {
+    case ViewCursor::Arrow: c = plat::GetSystemCursor(plat::SystemCursor::Arrow); break;
+    case ViewCursor::Cross: c = plat::GetSystemCursor(plat::SystemCursor::Cross); break;
+    case ViewCursor::SizeAll: c = plat::GetSystemCursor(plat::SystemCursor::SizeAll); break;
+    case ViewCursor::SizeWE: c = plat::GetSystemCursor(plat::SystemCursor::SizeWE); break;
+    case ViewCursor::SizeNS: c = plat::GetSystemCursor(plat::SystemCursor::SizeNS); break;
+    case ViewCursor::SizeNWSE: c = plat::GetSystemCursor(plat::SystemCursor::SizeNWSE); break;
+    case ViewCursor::SizeNESW: c = plat::GetSystemCursor(plat::SystemCursor::SizeNESW); break;
+    case ViewCursor::MoveResizer: c = plat::LoadResourceCursor("quadrel_IDC_MOVERESIZER"); break;
+    case ViewCursor::MoveHandler: c = plat::LoadResourceCursor("quadrel_IDC_MOVEHANDLER"); break;
+    case ViewCursor::HandCursor: c = plat::LoadResourceCursor("quadrel_IDC_HANDCURSOR"); break;
+    case ViewCursor::RotateCursor: c = plat::LoadResourceCursor("quadrel_IDC_ROTATECURSOR"); break;
+    }
+    // A cursor image that does not load leaves the cursor as it was.
+    if (c) viewport()->setCursor(*c);
+}
+
+// ---------------------------------------------------------------- scrolling
+
+void CViewWnd::UpdateScrollRanges() {
+    // Bars that appear or vanish resize the client area, which asks for new ranges again;
+    // the outer call repeats until the client size holds still.
+    if (updatingRanges_) return;
+    updatingRanges_ = true;
+    QScrollBar* hbar = horizontalScrollBar();
+    QScrollBar* vbar = verticalScrollBar();
+    const int oldH = hbar->value();
+    const int oldV = vbar->value();
+    for (int round = 0; round < 3; ++round) {
+        const QSize client = viewport()->size();
+        int maxH = 0;
+        int maxV = 0;
+        if (currentPage_ && scrollBarsOn_ && !fixedTenPercent_) {
+            const CRect extent = currentPage_->GetPageExtent();
+            const plat::Size px = ClientMapping().LPtoDP(plat::Size{extent.right, extent.bottom});
+            const std::int64_t cx = std::int64_t{px.cx} + client.width() / 2;
+            const std::int64_t cy = std::int64_t{px.cy} + client.height() / 2;
+            maxV = ScrollRangeMax(cy, client.height(), kViewScrollStep);
+            scrollStepY_ = kViewScrollStep;
+            maxH = ScrollRangeMax(cx, client.width(), kViewScrollStep);
+            scrollStepX_ = kViewScrollStep;
+        }
+        vbar->setRange(0, maxV);
+        hbar->setRange(0, maxH);
+        vbar->setPageStep(ScrollPageUnits(client.height(), scrollStepY_, false));
+        hbar->setPageStep(ScrollPageUnits(client.width(), scrollStepX_, true));
+        // The bars clamp the old positions into the new ranges.
+        hbar->setValue(oldH);
+        vbar->setValue(oldV);
+        if (viewport()->size() == client) break;
+    }
+    if (hbar->value() != oldH || vbar->value() != oldV) viewport()->update();
+    updatingRanges_ = false;
+}
+
+bool CViewWnd::OnScroll(unsigned code, int position, bool /*doScroll*/) {
+    QScrollBar* hbar = horizontalScrollBar();
+    QScrollBar* vbar = verticalScrollBar();
+    const QSize client = viewport()->size();
+    const int oldH = hbar->value();
+    const int oldV = vbar->value();
+    const int newH = NextScrollPosition(static_cast<int>(code & 0xFF), oldH, hbar->maximum(),
+                                        ScrollPageUnits(client.width(), scrollStepX_, true), position);
+    const int newV = NextScrollPosition(static_cast<int>((code >> 8) & 0xFF), oldV, vbar->maximum(),
+                                        ScrollPageUnits(client.height(), scrollStepY_, false), position);
+    if (newH == oldH && newV == oldV) return true;
+    if (newH != oldH) hbar->setValue(newH);
+    if (newV != oldV) vbar->setValue(newV);
+    viewport()->update();
+    UpdateWindowNow();
+    return true;
+}
+
+void CViewWnd::OnScrollBarAction(Qt::Orientation orientation, int action) {
+    int code = SB_NOSCROLL;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+    default: break;
+    }
+    QScrollBar* bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
+    // The bar has already moved its slider by its own rule; the view's rule decides instead.
+    const int thumb = bar->sliderPosition();
+    const QSize client = viewport()->size();
+    const bool horizontal = orientation == Qt::Horizontal;
+    const int page = horizontal ? ScrollPageUnits(client.width(), scrollStepX_, true)
+                                : ScrollPageUnits(client.height(), scrollStepY_, false);
+    bar->setSliderPosition(NextScrollPosition(code, bar->value(), bar->maximum(), page, thumb));
+}
+
+void CViewWnd::scrollContentsBy(int, int) { viewport()->update(); }
+
+void CViewWnd::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    UpdateScrollRanges();
+}
+
+void CViewWnd::wheelEvent(QWheelEvent* e) {
+    const int flags = KeyFlags(e->buttons(), e->modifiers());
+    const QPoint at = e->position().toPoint();
+    ForwardedInput in;
+    in.kind = ForwardedInput::MouseWheel;
+    in.keyFlags = flags;
+    in.x = at.x();
+    in.y = at.y();
+    in.wheelDelta = e->angleDelta().y();
+    in.modifiers = e->modifiers();
+    in.event = std::shared_ptr<const QEvent>(e->clone());
+    Forward(in);
+    // The host hears of the wheel through the copy, so the original stops here in any case.
+    e->accept();
+    if (flags & (MK_SHIFT | MK_CONTROL)) return;
+    const int delta = e->angleDelta().y();
+    if (delta == 0) return;
+    // Fine-grained wheels and touchpads send small steps: they add up to the notches a
+    // classic wheel sends at once. A turn the other way starts afresh.
+    if ((delta > 0) != (wheelRemainder_ > 0) && wheelRemainder_ != 0) wheelRemainder_ = 0;
+    const int total = wheelRemainder_ + delta;
+    const int n = total / 120;
+    wheelRemainder_ = total - n * 120;
+    if (n == 0) return;
+    // However many notches arrive together, one message scrolls one line.
+    OnScroll(0xFFu | (static_cast<unsigned>(n > 0 ? SB_LINEUP : SB_LINEDOWN) << 8), 0, true);
+}
+
+void CViewWnd::UpdateWindowNow() { PumpPaintMessages(); }
+
+// ---------------------------------------------------------------- figures
+
+std::vector<CBaseCom*> CViewWnd::ObjectsByLayer() const {
+    if (!currentPage_) return {};
+    return CollectPageByLayer(*currentPage_);
+}
+
+CBaseCom* CViewWnd::ObjectFromPoint(CPoint point, CRect* deviceRect, CRect* deviceBounds) const {
+    if (!currentPage_) return nullptr;
+    const std::vector<CBaseCom*> order = ObjectsByLayer();
+    const plat::Mapping m = ClientMapping();
+    const CPoint origin = GetScrollOrigin(true);
+    const CPoint back{-origin.x, -origin.y};
+    auto* self = const_cast<CViewWnd*>(this);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        CBaseCom* o = *it;
+        CRect bounds = o->rect;
+        o->OnMessage(OM_GETBOUNDS, &bounds, IsSelected(o) ? static_cast<IObjectView*>(self) : nullptr);
+        const CRect bpx = MapRect(m, Offset(bounds, back), true);
+        if (!Contains(bpx, point)) continue;
+        const CRect rpx = MapRect(m, Offset(o->rect, back), true);
+        ViewHitContext hit{self, &rpx, &bpx, &point, nullptr, HITMODE_TEST};
+        if (o->OnMessage(OM_HITTEST, &hit, nullptr) != 0) continue;
+        if (deviceRect) *deviceRect = rpx;
+        if (deviceBounds) *deviceBounds = bpx;
+        return o;
+    }
+    return nullptr;
+}
+
+CRect CViewWnd::GetObjectDeviceRect(CBaseCom* object) const {
+    if (!object) return {};
+    CRect bounds = object->rect;
+    object->OnMessage(OM_GETBOUNDS, &bounds,
+                      IsSelected(object) ? static_cast<IObjectView*>(const_cast<CViewWnd*>(this)) : nullptr);
+    const CPoint origin = GetScrollOrigin(true);
+    CRect px = MapRect(ClientMapping(), Offset(bounds, {-origin.x, -origin.y}), true);
+    const QSize client = viewport()->size();
+    px = {std::max(px.left, 0), std::max(px.top, 0), std::min(px.right, client.width()),
+          std::min(px.bottom, client.height())};
+    if (px.right <= px.left || px.bottom <= px.top) return {};
+    return {px.left - 1, px.top - 1, px.right + 1, px.bottom + 1};
+}
+
+void CViewWnd::InvalidateObject(CBaseCom* object) {
+    const CRect px = GetObjectDeviceRect(object);
+    if (px.right > px.left && px.bottom > px.top) viewport()->update(ToQRect(px));
+}
+
+void CViewWnd::SetObjectRect(CBaseCom* object, const CRect& r) {
+    if (!object || object->rect == r) return;
+    InvalidateObject(object);
+    object->rect = r;
+    InvalidateObject(object);
+}
+
+// ---------------------------------------------------------------- selection
+
+void CViewWnd::AddToSelection(CBaseCom* object, bool keepOthers) {
+    if (!object || IsSelected(object)) return;
+    if (!keepOthers) RemoveFromSelection(nullptr);
+    selection_.push_back(object);
+    selectedSet_.insert(object);
+    InvalidateObject(object);
+}
+
+void CViewWnd::RemoveFromSelection(CBaseCom* object) {
+    if (!object) {
+        for (CBaseCom* o : selection_) InvalidateObject(o);
+        selection_.clear();
+        selectedSet_.clear();
+        return;
+    }
+    if (!IsSelected(object)) return;
+    // Invalidated while still selected, so the handle margin is repainted too.
+    InvalidateObject(object);
+    selection_.erase(std::find(selection_.begin(), selection_.end(), object));
+    selectedSet_.erase(object);
+}
+
+void CViewWnd::DeleteSelection() {
+    if (!currentPage_) return;
+    // Every selected figure lies on the current page: the selection is forgotten whenever
+    // the page changes.
+    const std::vector<CBaseCom*> which = selection_;
+    const std::unordered_set<const CBaseCom*> doomed(which.begin(), which.end());
+    for (CBaseCom* o : which) InvalidateObject(o);
+    if (captureHolder_ && doomed.count(captureHolder_)) ReleaseObjectCapture();
+    if (hovered_.object && doomed.count(hovered_.object)) hovered_ = {};
+    std::erase_if(savedSelection_, [&](const FigureRef& r) { return doomed.count(r.object) != 0; });
+    selection_.clear();
+    selectedSet_.clear();
+    // One pass over the page, so deleting many figures stays linear; the detached figures
+    // are deleted as the list goes.
+    currentPage_->DetachObjects(which);
+    UpdateScrollRanges();
+}
+
+void CViewWnd::SaveSelection() {
+    savedSelection_.clear();
+    savedSelection_.reserve(selection_.size());
+    for (CBaseCom* o : selection_) savedSelection_.push_back(FigureRef::Of(o));
+}
+
+void CViewWnd::RestoreSelection() {
+    selection_.clear();
+    selectedSet_.clear();
+    if (!currentPage_) return;
+    // The parked figures are looked up among the live ones before any is touched.
+    std::unordered_map<const CBaseCom*, CBaseCom*> live;
+    const int n = PageObjectCount(*currentPage_);
+    live.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        CBaseCom* o = PageObjectAt(*currentPage_, i);
+        live.emplace(o, o);
+    }
+    for (const FigureRef& r : savedSelection_) {
+        auto it = live.find(r.object);
+        if (it == live.end() || it->second->SerialNumber() != r.serial || selectedSet_.count(it->second)) continue;
+        selection_.push_back(it->second);
+        selectedSet_.insert(it->second);
+    }
+}
+
+bool CViewWnd::ReleaseObjectCapture() {
+    if (!captureHolder_) return false;
+    CBaseCom* holder = captureHolder_;
+    captureHolder_ = nullptr;
+    holder->OnMessage(OM_CAPTURELOST, static_cast<IObjectView*>(this), nullptr);
+    if (plat::HasMouseCapture(this)) plat::ReleaseMouseCapture();
+    return true;
+}
+
+// ---------------------------------------------------------------- linked pages
+
+int CViewWnd::FindLinkedPageIndex(const CBaseCom* object) const {
+    if (!object || object->linkName.empty()) return -1;
+    return pageList_->FindPageByName(object->linkName);
+}
+
+CViewPage* CViewWnd::FindLinkedPage(const CBaseCom* object) const {
+    const int i = FindLinkedPageIndex(object);
+    return i >= 0 ? PageAt(*pageList_, i) : nullptr;
+}
+
+// ---------------------------------------------------------------- clipboard
+
+bool CViewWnd::RegisterViewFormat() {
+    // The platform names the format by its MIME type; nothing can fail here.
+    clipboardFormatRegistered_ = true;
+    return true;
+}
+
+bool CViewWnd::ClipboardHasObjects() {
+    RegisterViewFormat();
+    return plat::ClipboardHasViewMark();
+}
+
+bool CViewWnd::SetClipboardObjects(const std::uint8_t* bytes, int length) {
+    if (!bytes || length <= 0) return false;
+    RegisterViewFormat();
+    return plat::SetClipboardViewMark(plat::Bytes(bytes, bytes + length));
+}
+
+// ---------------------------------------------------------------- painting
+
+void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
+    const CRect clipPx = FromQRect(clip);
+    if (!currentPage_) {
+        dc.FillRgn(plat::Dc::RectRegion(clipPx), plat::Brush::Solid(backColor_));
+        return;
+    }
+    PrepareDC(dc);
+    const CRect update = dc.DPtoLP(clipPx).Normalized();
+    const CPoint origin = GetScrollOrigin(true);
+    const CPoint back{-origin.x, -origin.y};
+    const CRect area = Offset(update, origin);
+
+    QRegion background = plat::Dc::RectRegion(clipPx);
+    ViewDrawContext ctx;
+    ctx.window = this;
+    ctx.dc = &dc;
+    ctx.zoomX = EffectiveZoomX();
+    ctx.zoomY = EffectiveZoomY();
+    ctx.update = update;
+    ctx.backColor = backColor_;
+
+    // Pass 0: the figures in the update area claim their regions from the background.
+    std::vector<CBaseCom*> shown;
+    for (CBaseCom* o : ObjectsByLayer()) {
+        CRect bounds = o->rect;
+        o->OnMessage(OM_GETBOUNDS, &bounds, nullptr);
+        if (!Meets(bounds.Normalized(), area)) continue;
+        shown.push_back(o);
+        ctx.rect = Offset(o->rect, back);
+        QRegion region;
+        if (o->OnMessage(OM_GETREGION, &ctx, &region) == 0) background -= region;
+    }
+    dc.SaveDC();
+    dc.UseDeviceUnits();
+    dc.FillRgn(background, plat::Brush::Solid(backColor_));
+    dc.RestoreDC(-1);
+
+    // Pass 1: the figures, lowest layer first.
+    for (CBaseCom* o : shown) {
+        ctx.rect = Offset(o->rect, back);
+        o->OnMessage(OM_DRAW, &ctx, nullptr);
+    }
+    // Pass 2: every selection handle above every figure.
+    for (CBaseCom* o : shown) {
+        if (!IsSelected(o)) continue;
+        ctx.rect = Offset(o->rect, back);
+        o->OnMessage(OM_DRAWHANDLES, &ctx, nullptr);
+    }
+}
+
+void CViewWnd::paintEvent(QPaintEvent* e) {
+    plat::Dc dc(viewport());
+    PaintClient(dc, e->rect());
+}
+
+QImage CViewWnd::RenderClientArea() {
+    // A view that was never shown has not laid out its client area yet.
+    if (!isVisible()) {
+        QResizeEvent re(size(), size());
+        QCoreApplication::sendEvent(this, &re);
+    }
+    QImage image(viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (image.isNull()) return image;
+    plat::Dc dc(image);
+    PaintClient(dc, image.rect());
+    return image;
+}
+
+// ---------------------------------------------------------------- events
+
+bool CViewWnd::event(QEvent* e) {
+    if (e->type() == PendingViewEvent::EventType()) {
+        auto* pending = static_cast<PendingViewEvent*>(e);
+        // The figure may have been deleted, or its address reused, since the event was posted.
+        if (eventTarget_ && ResolveFigure(pending->figure)) {
+            ViewEventRecord record;
+            record.figure = pending->figure;
+            ViewEvent out(pending->code, record);
+            QCoreApplication::sendEvent(eventTarget_, &out);
+        }
+        return true;
+    }
+    if (e->type() == plat::CaptureChangedEvent::EventType()) {
+        ReleaseObjectCapture();
+        return true;
+    }
+    return QAbstractScrollArea::event(e);
+}
+
+void CViewWnd::Forward(const ForwardedInput& input) {
+    if (inputListener_) inputListener_->OnViewInput(input);
+}
+
+void CViewWnd::ForwardMouse(ForwardedInput::Kind kind, const QMouseEvent* e) {
+    if (!inputListener_) return;
+    ForwardedInput in;
+    in.kind = kind;
+    in.keyFlags = KeyFlags(e->buttons(), e->modifiers());
+    in.modifiers = e->modifiers();
+    const CPoint p = PointOf(e);
+    in.x = p.x;
+    in.y = p.y;
+    in.event.reset(e->clone());
+    Forward(in);
+}
+
+bool CViewWnd::DoubleClickMapper::IsSecondPress(Qt::MouseButton b, std::uint64_t timestamp, QPoint pos) {
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const bool second = pending && b == button && timestamp >= time &&
+                        timestamp - time < static_cast<std::uint64_t>(hints->mouseDoubleClickInterval()) &&
+                        std::abs(pos.x() - at.x()) <= hints->mouseDoubleClickDistance() &&
+                        std::abs(pos.y() - at.y()) <= hints->mouseDoubleClickDistance();
+    // A third press starts the count again.
+    pending = !second;
+    button = b;
+    time = timestamp;
+    at = pos;
+    return second;
+}
+
+void CViewWnd::DoubleClickMapper::Moved(QPoint pos) {
+    const int d = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    if (pending && (std::abs(pos.x() - at.x()) > d || std::abs(pos.y() - at.y()) > d)) pending = false;
+}
+
+void CViewWnd::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    const bool second = doubleClicks_.IsSecondPress(e->button(), e->timestamp(), e->position().toPoint());
+    const CPoint p = PointOf(e);
+    const int flags = KeyFlags(e->buttons(), e->modifiers());
+    switch (e->button()) {
+    case Qt::LeftButton:
+        // The double-click event that follows stands for this press.
+        if (second) return;
+        ForwardMouse(ForwardedInput::LButtonDown, e);
+        OnLeftButtonDown(p, flags);
+        break;
+    case Qt::MiddleButton:
+        if (second) return;
+        ForwardMouse(ForwardedInput::MButtonDown, e);
+        break;
+    case Qt::RightButton:
+        if (second) return;
+        OnRightButtonDown(p);
+        break;
+    default:
+        break;
+    }
+}
+
+void CViewWnd::mouseDoubleClickEvent(QMouseEvent* e) {
+    e->accept();
+    const CPoint p = PointOf(e);
+    const int flags = KeyFlags(e->buttons(), e->modifiers());
+    switch (e->button()) {
+    case Qt::LeftButton:
+        ForwardMouse(ForwardedInput::LButtonDblClk, e);
+        OnLeftButtonDblClk(p, flags);
+        break;
+    case Qt::MiddleButton:
+        ForwardMouse(ForwardedInput::MButtonDblClk, e);
+        break;
+    default:
+        break;
+    }
+}
+
+void CViewWnd::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    const CPoint p = PointOf(e);
+    const int flags = KeyFlags(e->buttons(), e->modifiers());
+    if (e->button() == Qt::LeftButton) {
+        ForwardMouse(ForwardedInput::LButtonUp, e);
+        OnLeftButtonUp(p, flags);
+    } else if (e->button() == Qt::MiddleButton) {
+        ForwardMouse(ForwardedInput::MButtonUp, e);
+    }
+}
+
+void CViewWnd::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
+    doubleClicks_.Moved(e->position().toPoint());
+    ForwardMouse(ForwardedInput::MouseMove, e);
+    OnMouseMove(PointOf(e), KeyFlags(e->buttons(), e->modifiers()));
+}
+
+void CViewWnd::keyPressEvent(QKeyEvent* e) {
+    // The view has no keys of its own: they are the canvas's, which hears of them through
+    // the copies, so the originals stop here.
+    e->accept();
+    ForwardedInput in;
+    in.kind = ForwardedInput::KeyDown;
+    in.key = e->key();
+    in.nativeVirtualKey = e->nativeVirtualKey();
+    in.modifiers = e->modifiers();
+    in.autoRepeat = e->isAutoRepeat();
+    in.text = e->text();
+    in.event.reset(e->clone());
+    Forward(in);
+    if (!e->text().isEmpty()) {
+        in.kind = ForwardedInput::Char;
+        in.event.reset();
+        Forward(in);
+    }
+}
+
+void CViewWnd::keyReleaseEvent(QKeyEvent* e) {
+    e->accept();
+    ForwardedInput in;
+    in.kind = ForwardedInput::KeyUp;
+    in.key = e->key();
+    in.nativeVirtualKey = e->nativeVirtualKey();
+    in.modifiers = e->modifiers();
+    in.autoRepeat = e->isAutoRepeat();
+    in.text = e->text();
+    in.event.reset(e->clone());
+    Forward(in);
+}
+
+void CViewWnd::focusInEvent(QFocusEvent* e) {
+    ForwardedInput in;
+    in.kind = ForwardedInput::SetFocus;
+    in.event.reset(e->clone());
+    Forward(in);
+    QAbstractScrollArea::focusInEvent(e);
+}
+
+void CViewWnd::focusOutEvent(QFocusEvent* e) {
+    ForwardedInput in;
+    in.kind = ForwardedInput::KillFocus;
+    in.event.reset(e->clone());
+    Forward(in);
+    QAbstractScrollArea::focusOutEvent(e);
+    if (palette_) palette_->ShowLinkedPage(nullptr);
+}
+
+void CViewWnd::contextMenuEvent(QContextMenuEvent* e) {
+    // The right button's press opens the view's own menu; nothing else may open one.
+    e->accept();
+}
+
+// ---------------------------------------------------------------- mouse handling
+
+void CViewWnd::UpdateCursor(CPoint point, CBaseCom* under, const CRect& rpx, const CRect& bpx) {
+    if (popupShown_) {
+        SetViewCursor(ViewCursor::Arrow);
+        return;
+    }
+    if (palette_ && palette_->PaletteHasSelection()) {
+        SetViewCursor(ViewCursor::Cross);
+        return;
+    }
+    if (under && !(under->flags & OF_LOCKED)) {
+        ViewHitContext hit{this, &rpx, &bpx, &point, nullptr, HITMODE_CURSOR};
+        if (under->OnMessage(OM_HITTEST, &hit, nullptr) == 0) return;
+    }
+    SetViewCursor(ViewCursor::Arrow);
+}
+
+void CViewWnd::OnMouseMove(CPoint point, int /*keyFlags*/) {
+    if (inDrag_) return;
+    if (captureHolder_) {
+        if (plat::HasMouseCapture(this)) {
+            captureHolder_->OnMessage(OM_CAPTUREMOUSEMOVE, static_cast<IObjectView*>(this), &point);
+        } else {
+            ReleaseObjectCapture();
+        }
+        return;
+    }
+    CRect rpx;
+    CRect bpx;
+    CBaseCom* h = ObjectFromPoint(point, &rpx, &bpx);
+    // The cursor is asked for again on every move, as the figure under it may want another.
+    UpdateCursor(point, h, rpx, bpx);
+    if (palette_) palette_->ShowLinkedPage(FindLinkedPage(h));
+    const FigureRef now = FigureRef::Of(h);
+    if (eventTarget_)
+        for (const HoverEvent& ev : HoverEvents(hovered_, now)) PostViewEvent(ev.code, ev.figure);
+    hovered_ = now;
+}
+
+void CViewWnd::OnLeftButtonDown(CPoint point, int keyFlags) {
+    popupShown_ = false;
+    setFocus(Qt::MouseFocusReason);
+    if (!currentPage_) return;
+    if (palette_) {
+        if (std::unique_ptr<CBaseCom> created = palette_->CreatePaletteFigure()) {
+            CreateDrag(std::move(created), point);
+            return;
+        }
+    }
+    CRect rpx;
+    CRect bpx;
+    CBaseCom* h = ObjectFromPoint(point, &rpx, &bpx);
+    if (!h) {
+        RubberBandSelect(point);
+        return;
+    }
+    const bool shift = (keyFlags & MK_SHIFT) != 0;
+    if (shift && IsSelected(h)) {
+        RemoveFromSelection(h);
+        return;
+    }
+    AddToSelection(h, shift);
+    UpdateWindowNow();
+    const FigureRef ref = FigureRef::Of(h);
+    SendViewEvent(VE_LBUTTONDOWN, {ref, keyFlags, point.x, point.y});
+    // The host handled the click at once and may have deleted the figure or changed page.
+    h = ResolveFigure(ref);
+    if (!h) return;
+    const CRect old = GetObjectDeviceRect(h);
+    ViewMouseContext mouse{this, &point, &rpx, &bpx, HIT_NONE};
+    const int r = h->OnMessage(OM_MOUSEDOWN, &mouse, nullptr);
+    if (r == 0) {
+        if (old.right > old.left) viewport()->update(ToQRect(old));
+        InvalidateObject(h);
+        return;
+    }
+    if (h->flags & OF_LOCKED) return;
+    if (r == OMR_MOVE) {
+        MoveDrag(point);
+    } else if (r == OMR_ADJUST) {
+        std::unique_ptr<CBaseCom> before = CloneObject(*h);
+        if (!before) return;
+        const CRect start = h->rect;
+        if (AdjustDrag(h, mouse) == 1) {
+            if (old.right > old.left) viewport()->update(ToQRect(old));
+            if (h->rect == start) {
+                InvalidateObject(h);
+            } else {
+                const CRect now = h->rect;
+                h->rect = start;
+                SetObjectRect(h, now);
+            }
+        } else {
+            CopyObjectState(*h, *before);
+        }
+    } else if (r == OMR_CAPTURE) {
+        captureHolder_ = h;
+        plat::SetMouseCapture(this);
+    }
+}
+
+void CViewWnd::OnLeftButtonUp(CPoint point, int keyFlags) {
+    if (plat::HasMouseCapture(this)) {
+        if (CBaseCom* holder = captureHolder_) {
+            captureHolder_ = nullptr;
+            holder->OnMessage(OM_CAPTUREBUTTONUP, static_cast<IObjectView*>(this), &point);
+        }
+        plat::ReleaseMouseCapture();
+    }
+    CBaseCom* h = ObjectFromPoint(point);
+    if (h && eventTarget_) SendViewEvent(VE_LBUTTONUP, {FigureRef::Of(h), keyFlags, point.x, point.y});
+}
+
+void CViewWnd::OnLeftButtonDblClk(CPoint point, int /*keyFlags*/) {
+    if (!currentPage_) return;
+    CRect rpx;
+    CRect bpx;
+    CBaseCom* h = ObjectFromPoint(point, &rpx, &bpx);
+    if (!h) return;
+    const CRect old = GetObjectDeviceRect(h);
+    ViewMouseContext mouse{this, &point, &rpx, &bpx, HIT_NONE};
+    bool allowEdit = textEditAllowed_;
+    if (h->OnMessage(OM_DBLCLICK, &mouse, &allowEdit) == 0) {
+        if (old.right > old.left) viewport()->update(ToQRect(old));
+        InvalidateObject(h);
+    }
+}
+
+void CViewWnd::OnRightButtonDown(CPoint point) {
+    if (!currentPage_) return;
+    ReleaseObjectCapture();
+    if (CBaseCom* h = ObjectFromPoint(point)) {
+        AddToSelection(h, false);
+    } else {
+        RemoveFromSelection(nullptr);
+    }
+    UpdateWindowNow();
+    if (!popupMenuAllowed_) return;
+    popupShown_ = true;
+    SetViewCursor(ViewCursor::Arrow);
+    QMenu menu(this);
+    BuildViewPopupMenu(menu);
+    const int chosen = CurrentPopupRunner()(menu, viewport()->mapToGlobal(QPoint(point.x, point.y)));
+    if (chosen != 0) OnCommand(chosen);
+}
+
+CViewWnd::PopupRunner CViewWnd::SetPopupRunner(PopupRunner runner) {
+    PopupRunner previous = std::move(CurrentPopupRunner());
+    CurrentPopupRunner() = std::move(runner);
+    return previous;
+}
