@@ -2,7 +2,9 @@
 # combined output must match.
 #   -DTOOL=<tpgtool> -DCOMMAND=<dump|roundtrip|render> -DFILE=<path> -DEXIT=<code>
 #   [-DMATCH1=<regex>] [-DMATCH2=<regex>] [-DMATCH3=<regex>]
-execute_process(COMMAND ${TOOL} ${COMMAND} ${FILE}
+# FILE may carry further arguments after '|' separators.
+string(REPLACE "|" ";" args "${FILE}")
+execute_process(COMMAND ${TOOL} ${COMMAND} ${args}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(all "${out}${err}")
 if(NOT rc STREQUAL "${EXIT}")

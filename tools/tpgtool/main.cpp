@@ -1,11 +1,17 @@
 // tpgtool: looks into .tpg documents from the command line.
 //   tpgtool dump FILE       pages, zooms and every object's base fields
 //   tpgtool roundtrip FILE  reads and writes the document; exit 0 when the bytes are identical
-//   tpgtool render FILE     not built yet
+//   tpgtool render FILE OUT.png [--page N] [--zoom PERMILLE] [--size WxH]
+//                           paints a page through the view's own paint path, on white
 // Exit codes: 0 success, 1 a partly read document (dump) or different bytes (roundtrip),
 // 2 a file that cannot be read or is no document, or a wrong command line.
 
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +19,7 @@
 #include <string>
 
 #include "engine/view/page.h"
+#include "engine/view/viewwnd.h"
 #include "platform/gbk.h"
 
 namespace {
@@ -25,7 +32,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: tpgtool dump FILE\n"
                  "       tpgtool roundtrip FILE\n"
-                 "       tpgtool render FILE\n");
+                 "       tpgtool render FILE OUT.png [--page N] [--zoom PERMILLE] [--size WxH]\n");
     return kCannotRead;
 }
 
@@ -132,16 +139,86 @@ int Roundtrip(const char* path) {
     return kDiffers;
 }
 
+bool ParseInt(const char* text, long low, long high, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+int Render(int argc, char** argv) {
+    if (argc < 4) return Usage();
+    const char* path = argv[2];
+    const char* out = argv[3];
+    long page = 0, zoom = 0, width = 800, height = 600;
+    bool zoomGiven = false;
+    for (int i = 4; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) return Usage();
+        const char* value = argv[i + 1];
+        if (option == "--page") {
+            if (!ParseInt(value, 0, 1 << 20, page)) return Usage();
+        } else if (option == "--zoom") {
+            if (!ParseInt(value, 1, 100000, zoom)) return Usage();
+            zoomGiven = true;
+        } else if (option == "--size") {
+            const char* x = std::strchr(value, 'x');
+            if (!x) return Usage();
+            const std::string w(value, x);
+            if (!ParseInt(w.c_str(), 1, 16384, width) || !ParseInt(x + 1, 1, 16384, height)) return Usage();
+        } else {
+            return Usage();
+        }
+    }
+
+    plat::Bytes bytes;
+    CViewPageList list;
+    DocumentReadResult res;
+    if (!Load(path, bytes, list, res)) return kCannotRead;
+    ReportPartial(path, res);
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QFont::insertSubstitution(QString::fromUtf8("宋体"), QStringLiteral("WenQuanYi Zen Hei"));
+
+    CViewWnd view;
+    view.Create(nullptr, 1, QRect(0, 0, static_cast<int>(width), static_cast<int>(height)));
+    view.SetScrollBars(false);
+    view.SetBackColor(0xFFFFFF);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    view.LoadPages(bytes);
+    if (page >= view.PageList().Count()) {
+        std::fprintf(stderr, "tpgtool: %s has %d pages; there is no page %ld\n", path, view.PageList().Count(), page);
+        return kCannotRead;
+    }
+    view.SelectPage(static_cast<int>(page));
+    if (zoomGiven) {
+        view.CurrentPage()->zoomX = static_cast<std::int32_t>(zoom);
+        view.CurrentPage()->zoomY = static_cast<std::int32_t>(zoom);
+        view.SelectPage(static_cast<int>(page));
+    }
+    QCoreApplication::processEvents();
+    const QImage image = view.RenderClientArea();
+    if (!image.save(QString::fromLocal8Bit(out), "PNG")) {
+        std::fprintf(stderr, "tpgtool: cannot write %s\n", out);
+        return kCannotRead;
+    }
+    std::printf("%s: page %ld at zoom %d/%d, %dx%d pixels\n", out, page, view.EffectiveZoomX(), view.EffectiveZoomY(),
+                image.width(), image.height());
+    return res.complete() ? kOk : kDiffers;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return Usage();
+    if (argc < 3) return Usage();
     const std::string command = argv[1];
-    if (command == "dump") return Dump(argv[2]);
-    if (command == "roundtrip") return Roundtrip(argv[2]);
-    if (command == "render") {
-        std::fprintf(stderr, "tpgtool: render is not built yet\n");
-        return kCannotRead;
-    }
+    if (command == "dump" && argc == 3) return Dump(argv[2]);
+    if (command == "roundtrip" && argc == 3) return Roundtrip(argv[2]);
+    if (command == "render") return Render(argc, argv);
     return Usage();
 }
