@@ -183,11 +183,16 @@ void SingleSegmentControls(const Point& S, const Point& E, int a, int b, int D, 
     const double r2 = BEZIER_FACTOR * std::hypot(tx - ex, ty - ey);
     const double f2 = std::atan2(std::abs(ty - ey), std::abs(tx - ex));
     const int H = RoundCoord(r2 * std::cos(f2)), X = RoundCoord(r2 * std::sin(f2));
+    // When the tangents nearly meet at infinity the offsets reach the coordinate range;
+    // the sums saturate instead of wrapping round to the far side.
+    const auto at = [](const Point& p, std::int64_t dx, std::int64_t dy) {
+        return Point{plat::SaturateInt(p.x + dx), plat::SaturateInt(p.y + dy)};
+    };
     switch (D) {
-    case 1: c1 = {S.x - V, S.y + W}; c2 = {E.x + H, E.y - X}; break;
-    case 2: c1 = {S.x - V, S.y - W}; c2 = {E.x + H, E.y + X}; break;
-    case 3: c1 = {S.x + V, S.y - W}; c2 = {E.x - H, E.y + X}; break;
-    default: c1 = {S.x + V, S.y + W}; c2 = {E.x - H, E.y - X}; break;
+    case 1: c1 = at(S, -std::int64_t{V}, W); c2 = at(E, H, -std::int64_t{X}); break;
+    case 2: c1 = at(S, -std::int64_t{V}, -std::int64_t{W}); c2 = at(E, H, X); break;
+    case 3: c1 = at(S, V, -std::int64_t{W}); c2 = at(E, -std::int64_t{H}, X); break;
+    default: c1 = at(S, V, W); c2 = at(E, -std::int64_t{H}, -std::int64_t{X}); break;
     }
 }
 

@@ -117,49 +117,7 @@ void CBaseCom::Serialize(plat::Archive& ar) {
         plat::ThrowArchive(plat::ArchiveException::Generic, "property list not read");
 }
 
-int CBaseCom::HitTest(IObjectView*, const CRect& objectRect, const CRect&, CPoint point, int*, int*) {
-    // The body only, unrotated; handles, adjusters and rotation belong to the editing code.
-    const bool inside = point.x >= objectRect.left && point.x < objectRect.right && point.y >= objectRect.top &&
-                        point.y < objectRect.bottom;
-    return inside ? HIT_BODY : HIT_NONE;
-}
-
 std::unique_ptr<plat::OutlineRecording> CBaseCom::MakeMetafile() { return nullptr; }
-
-int CBaseCom::OnMessage(int code, void* param, void* /*result*/) {
-    switch (code) {
-    case OM_SETCREATECURSOR:
-        return 0;
-    case OM_MOUSEDOWN: {
-        auto* ctx = static_cast<ViewMouseContext*>(param);
-        if (!ctx || !ctx->point || !ctx->objectRect || !ctx->bounds) return -1;
-        const int hit = HitTest(ctx->view, *ctx->objectRect, *ctx->bounds, *ctx->point, nullptr, nullptr);
-        ctx->hitCode = hit;
-        if (hit == HIT_BODY) return OMR_MOVE;
-        if (hit <= HIT_TOPLEFT && hit >= HIT_ROTATE) return OMR_ADJUST;
-        return -1;
-    }
-    case OM_HITTEST: {
-        auto* ctx = static_cast<ViewHitContext*>(param);
-        if (!ctx || !ctx->point || !ctx->objectRect || !ctx->bounds) return -1;
-        int kind = 0;
-        int direction = 0;
-        const int hit = HitTest(ctx->view, *ctx->objectRect, *ctx->bounds, *ctx->point, &kind, &direction);
-        if (hit == HIT_NONE) return -1;
-        return ctx->mode == HITMODE_TEST ? 0 : -1;
-    }
-    case OM_GETBOUNDS:
-        if (param) *static_cast<CRect*>(param) = rect;
-        return 0;
-    case OM_DRAWHANDLES:
-    case OM_ADJUSTBEGIN:
-    case OM_ADJUSTDRAG:
-    case OM_ADJUSTEND:
-        return 0;
-    default:
-        return OMR_NOTHANDLED;
-    }
-}
 
 bool CBaseCom::SetProperty(int key, const void* bytes, std::uint16_t length) {
     if (propList == 0) propList = g_dataManager->NewHandle(DM_PROPLIST);

@@ -4,6 +4,7 @@
 // passed with the messages, and the layout of adjuster words.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/drawing/drawprogram.h"  // DRAW_COORD_MAX
@@ -11,7 +12,8 @@
 
 namespace plat {
 class Dc;
-}
+class OutlineRecording;
+}  // namespace plat
 class IObjectView;
 
 // Message codes.
@@ -61,6 +63,10 @@ constexpr int HIT_ROTATE = -11;
 constexpr int HITMODE_TEST = 0;
 constexpr int HITMODE_CURSOR = 1;
 constexpr int HITMODE_TOOLTIP = 2;
+
+// The outline slot of OM_CREATEDRAG, OM_GETOUTLINE and OM_ADJUSTDRAG; what it receives
+// belongs to the caller.
+using MetafileSlot = std::unique_ptr<plat::OutlineRecording>;
 
 // Passed with OM_DRAW, OM_DRAWHANDLES, OM_GETREGION, OM_PAINTSHADING, OM_GETSHADOWREGION.
 struct ViewDrawContext {

@@ -241,3 +241,20 @@ TEST(Shapes, WindowsAreKeptOnTheScreen) {
     EXPECT_EQ(w.frameGeometry().left() + w.frameGeometry().width(), screen.width());
     EXPECT_EQ(w.frameGeometry().top(), 10);
 }
+
+// A stored program can start an arc-to outside the ellipse on the very ray its end lies
+// on: the two tangents then hardly meet, and the controls run off towards the edge of
+// the coordinate range. They must still run the way the arc turns, up and to the left.
+TEST(Shapes, ArcToFromOutsideOnTheEndsRayKeepsItsControlsOnTheirSide) {
+    const Rect box{0, 0, 200, 200};
+    auto got = Record([&](plat::Dc& dc) {
+        dc.MoveTo(200, 0);
+        DrawEllipseArc(&dc, box, kNoTurn, {200, 0}, {150, 50}, 0, true, ARC_TO, nullptr, nullptr, false);
+    });
+    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got[1].kind, OutlineRecord::Bezier);
+    ASSERT_EQ(got[1].points.size(), 3u);
+    const Point c1 = got[1].points[0];
+    EXPECT_LT(c1.x, 200);
+    EXPECT_LT(c1.y, 0);
+}
