@@ -96,12 +96,13 @@ void GetPointsBounds(const Point* points, int n, Rect& out) {
 }
 
 void ScaleToEllipse(Point& v, int a, int b) {
+    // Half axes are any int32 a caller hands in; negating the smallest one must not overflow.
     if (v.x == 0) {
-        v.y = v.y < 0 ? -b : b;
+        v.y = v.y < 0 ? plat::SaturateInt(-std::int64_t{b}) : b;
         return;
     }
     if (v.y == 0) {
-        v.x = v.x > 0 ? a : -a;
+        v.x = v.x > 0 ? a : plat::SaturateInt(-std::int64_t{a});
         return;
     }
     const double k = double(v.y) / double(v.x);

@@ -142,17 +142,22 @@ std::int32_t MapAxis(std::int32_t origin, std::int32_t pos, std::int64_t extent)
     return plat::SaturateInt(std::int64_t{origin} + plat::MulDiv(pos, plat::SaturateInt(extent), DRAW_COORD_MAX));
 }
 
+// Points outside 0..8191 come from stored data too; mirroring one must not overflow.
+std::int32_t Mirrored(std::int32_t v, bool mirror) {
+    return mirror ? plat::SaturateInt(std::int64_t{DRAW_COORD_MAX} - v) : v;
+}
+
 }  // namespace
 
 CPoint CBaseCom::MapDrawPointToRect(CPoint p, const CRect& r) const {
-    const std::int32_t mx = (flags & OF_MIRROR_H) ? DRAW_COORD_MAX - p.x : p.x;
-    const std::int32_t my = (flags & OF_MIRROR_V) ? DRAW_COORD_MAX - p.y : p.y;
+    const std::int32_t mx = Mirrored(p.x, flags & OF_MIRROR_H);
+    const std::int32_t my = Mirrored(p.y, flags & OF_MIRROR_V);
     return {MapAxis(r.left, mx, std::int64_t{r.right} - r.left), MapAxis(r.top, my, std::int64_t{r.bottom} - r.top)};
 }
 
 CPoint CBaseCom::MapDrawPoint(CPoint p, CPoint origin) const {
-    const std::int32_t mx = (flags & OF_MIRROR_H) ? DRAW_COORD_MAX - p.x : p.x;
-    const std::int32_t my = (flags & OF_MIRROR_V) ? DRAW_COORD_MAX - p.y : p.y;
+    const std::int32_t mx = Mirrored(p.x, flags & OF_MIRROR_H);
+    const std::int32_t my = Mirrored(p.y, flags & OF_MIRROR_V);
     return {MapAxis(origin.x, mx, std::int64_t{rect.right} - rect.left),
             MapAxis(origin.y, my, std::int64_t{rect.bottom} - rect.top)};
 }
