@@ -150,3 +150,19 @@ inline AdjusterFields DecodeAdjusterWords(const std::uint8_t* p) {
     const std::uint16_t y = ReadWordLE(p + 2);
     return {{AdjusterPos(x), AdjusterPos(y)}, AdjusterTopBits(x), AdjusterTopBits(y)};
 }
+
+// The window messages a creation drag forwards with OM_CREATEDRAG.
+constexpr std::uint32_t WM_TIMER = 0x0113;
+constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
+constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
+constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
+constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
+
+// The parameter of OM_CREATEDRAG: the message, its point replaced by the drag offset from
+// the start point in logical units.
+struct CreateDragMessage {
+    std::uint32_t message = WM_MOUSEMOVE;
+    CPoint offset;
+};

@@ -237,10 +237,6 @@ TEST_F(BaseComTest, TheReaderChecksVersionAndTypeCode) {
             EXPECT_EQ(r.object->GetRuntimeClass(), &CBaseCom::classRecord);
         }
     }
-    // Codes compare in 16 bits, whichever classes are registered.
-    RecordFields f;
-    f.typeCode = 0x00010002;
-    EXPECT_EQ(Read(Record(f)).object != nullptr, FindClassByTypeCode(2) != nullptr);
 }
 
 TEST_F(BaseComTest, TheRegistryComparesSixteenBits) {
