@@ -10,7 +10,8 @@
     X(CGraphCom, 4)       \
     X(CPictureBox, 5)     \
     X(CPCXPictureBox, 6)  \
-    X(CNPTextBox, 7)
+    X(CNPTextBox, 7)      \
+    X(CRichGraph, 9)
 
 #define FIGURE_CLASS_ACCESSOR(cls, code) RuntimeClassRecord& cls##ClassRecord();
 FIGURE_CLASSES(FIGURE_CLASS_ACCESSOR)
