@@ -381,28 +381,8 @@ std::optional<std::string_view> FindBoxText(std::span<const std::uint8_t> texts,
     return std::nullopt;
 }
 
-// The figure's font turned with the figure; for a text box also scaled down and styled.
 plat::Font TextFont(const DrawProgramFigure& f, const DrawActionView* box) {
-    plat::Font font = f.font;
-    font.escapement = font.orientation = plat::SaturateInt(std::int64_t{3600} - f.rotation);
-    if (box) {
-        // A ratio of 0 would divide by zero; it means the figure's own size.
-        const int ratio = box->args[6] == 0 ? 1 : box->args[6];
-        font.height /= ratio;
-        font.width /= ratio;
-        const std::uint16_t style = box->args[7];
-        if (style & 1)
-            font.italic = 1;
-        if (style & 2)
-            font.weight = std::max(font.weight, 700);
-        if (style & 4)
-            font.underline = 1;
-        if (style & 8)
-            font.strikeOut = 1;
-        if (font.height == 0)
-            font.height = 1;
-    }
-    return font;
+    return FigureTextFont(f.font, f.rotation, box);
 }
 
 // Each line of text at (x, y) and below, rotated with the figure; an empty line draws
@@ -436,6 +416,29 @@ int AlignedStart(int alignment, std::int64_t lo, std::int64_t hi, std::int64_t e
 }
 
 }  // namespace
+
+plat::Font FigureTextFont(const plat::Font& base, std::int32_t rotation, const DrawActionView* box) {
+    plat::Font font = base;
+    font.escapement = font.orientation = plat::SaturateInt(std::int64_t{3600} - rotation);
+    if (box) {
+        // A ratio of 0 would divide by zero; it means the figure's own size.
+        const int ratio = box->args[6] == 0 ? 1 : box->args[6];
+        font.height /= ratio;
+        font.width /= ratio;
+        const std::uint16_t style = box->args[7];
+        if (style & 1)
+            font.italic = 1;
+        if (style & 2)
+            font.weight = std::max(font.weight, 700);
+        if (style & 4)
+            font.underline = 1;
+        if (style & 8)
+            font.strikeOut = 1;
+        if (font.height == 0)
+            font.height = 1;
+    }
+    return font;
+}
 
 void DrawFigureTexts(const DrawProgramFigure& f, Dc& dc, bool handlesPass, bool withOutputText) {
     const Point origin{f.rect.left, f.rect.top};

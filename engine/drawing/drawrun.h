@@ -96,6 +96,10 @@ plat::Point MoveToActionStart(const DrawProgramFigure& figure, plat::Dc& dc, pla
 void RunDrawActions(const DrawProgramFigure& figure, plat::Dc& dc, int first, int count, plat::Point origin,
                     int mode);
 
+// The font the text pass draws with: the figure's font turned with the figure; for a text
+// box (box given) also divided by the box's font ratio and given the box's style bits.
+plat::Font FigureTextFont(const plat::Font& base, std::int32_t rotation, const DrawActionView* box);
+
 // The text pass, with the figure drawn in place (origin at its rectangle's left-top).
 // handlesPass: the dotted frames of the text boxes instead of their texts.
 void DrawFigureTexts(const DrawProgramFigure& figure, plat::Dc& dc, bool handlesPass, bool withOutputText);

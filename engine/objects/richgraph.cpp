@@ -451,18 +451,7 @@ std::optional<TextBoxHit> CRichGraph::TextBoxAt(CPoint point, const CRect& figur
 }
 
 plat::Font CRichGraph::BoxFont(const DrawActionView& box) const {
-    // The font the text pass draws this box's text with.
-    plat::Font f = ToDcFont(font);
-    f.escapement = f.orientation = plat::SaturateInt(std::int64_t{3600} - rotation);
-    const int ratio = box.args[6] == 0 ? 1 : box.args[6];
-    f.height /= ratio;
-    f.width /= ratio;
-    if (box.args[7] & 1) f.italic = 1;
-    if (box.args[7] & 2) f.weight = std::max(f.weight, 700);
-    if (box.args[7] & 4) f.underline = 1;
-    if (box.args[7] & 8) f.strikeOut = 1;
-    if (f.height == 0) f.height = 1;
-    return f;
+    return FigureTextFont(ToDcFont(font), rotation, &box);
 }
 
 namespace {
