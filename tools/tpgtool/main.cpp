@@ -19,7 +19,7 @@
 #include <string>
 
 #include "engine/view/page.h"
-#include "engine/view/viewwnd.h"
+#include "engine/view/render_page.h"
 #include "platform/gbk.h"
 
 namespace {
@@ -184,31 +184,21 @@ int Render(int argc, char** argv) {
     QApplication app(qtArgc, argv);
     QFont::insertSubstitution(QString::fromUtf8("宋体"), QStringLiteral("WenQuanYi Zen Hei"));
 
-    CViewWnd view;
-    view.Create(nullptr, 1, QRect(0, 0, static_cast<int>(width), static_cast<int>(height)));
-    view.SetScrollBars(false);
-    view.SetBackColor(0xFFFFFF);
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.show();
-    view.LoadPages(bytes);
-    if (page >= view.PageList().Count()) {
-        std::fprintf(stderr, "tpgtool: %s has %d pages; there is no page %ld\n", path, view.PageList().Count(), page);
+    PageRenderRequest request;
+    request.page = static_cast<int>(page);
+    if (zoomGiven) request.zoom = static_cast<int>(zoom);
+    request.size = QSize(static_cast<int>(width), static_cast<int>(height));
+    const PageRenderResult rendered = RenderDocumentPage(bytes, request);
+    if (rendered.image.isNull()) {
+        std::fprintf(stderr, "tpgtool: %s: %s\n", path, rendered.error.toLocal8Bit().constData());
         return kCannotRead;
     }
-    view.SelectPage(static_cast<int>(page));
-    if (zoomGiven) {
-        view.CurrentPage()->zoomX = static_cast<std::int32_t>(zoom);
-        view.CurrentPage()->zoomY = static_cast<std::int32_t>(zoom);
-        view.SelectPage(static_cast<int>(page));
-    }
-    QCoreApplication::processEvents();
-    const QImage image = view.RenderClientArea();
-    if (!image.save(QString::fromLocal8Bit(out), "PNG")) {
+    if (!rendered.image.save(QString::fromLocal8Bit(out), "PNG")) {
         std::fprintf(stderr, "tpgtool: cannot write %s\n", out);
         return kCannotRead;
     }
-    std::printf("%s: page %ld at zoom %d/%d, %dx%d pixels\n", out, page, view.EffectiveZoomX(), view.EffectiveZoomY(),
-                image.width(), image.height());
+    std::printf("%s: page %ld at zoom %d/%d, %dx%d pixels\n", out, page, rendered.zoomX, rendered.zoomY,
+                rendered.image.width(), rendered.image.height());
     return res.complete() ? kOk : kDiffers;
 }
 
