@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPalette>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QWheelEvent>
@@ -57,6 +58,24 @@ QRect ToQRect(const CRect& r) {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 CRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+// Taking the regions away one by one costs as much as the background has pieces each time,
+// and a page of many figures cuts it into as many pieces. Merging them pairwise first keeps
+// a page of thousands of figures at n log n.
+QRegion UniteRegions(std::vector<QRegion> regions) {
+    if (regions.empty()) return {};
+    while (regions.size() > 1) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < regions.size(); i += 2) {
+            if (i + 1 < regions.size())
+                regions[out++] = regions[i].united(regions[i + 1]);
+            else
+                regions[out++] = std::move(regions[i]);
+        }
+        regions.resize(out);
+    }
+    return std::move(regions.front());
+}
 
 CRect MapRect(const plat::Mapping& m, const CRect& r, bool toDevice) {
     return (toDevice ? m.LPtoDP(r) : m.DPtoLP(r)).Normalized();
@@ -688,6 +707,7 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
 
     // Pass 0: the figures in the update area claim their regions from the background.
     std::vector<CBaseCom*> shown;
+    std::vector<QRegion> claimed;
     for (CBaseCom* o : ObjectsByLayer()) {
         CRect bounds = o->rect;
         o->OnMessage(OM_GETBOUNDS, &bounds, nullptr);
@@ -695,8 +715,9 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
         shown.push_back(o);
         ctx.rect = Offset(o->rect, back);
         QRegion region;
-        if (o->OnMessage(OM_GETREGION, &ctx, &region) == 0) background -= region;
+        if (o->OnMessage(OM_GETREGION, &ctx, &region) == 0 && !region.isEmpty()) claimed.push_back(std::move(region));
     }
+    background -= UniteRegions(std::move(claimed));
     dc.SaveDC();
     dc.UseDeviceUnits();
     dc.FillRgn(background, plat::Brush::Solid(backColor_));
