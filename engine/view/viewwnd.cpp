@@ -379,7 +379,13 @@ void CViewWnd::InvalidateLogical(const CRect* rect) {
         viewport()->update();
         return;
     }
+    // Rectangles from stored figures can map to the ends of the int range; only the part in
+    // the client area can be repainted, and growing it by a pixel must not overflow.
     CRect px = MapRect(ClientMapping(), *rect, true);
+    const QSize client = viewport()->size();
+    px = {std::max(px.left, -1), std::max(px.top, -1), std::min(px.right, client.width() + 1),
+          std::min(px.bottom, client.height() + 1)};
+    if (px.right < px.left || px.bottom < px.top) return;
     px = {px.left - 1, px.top - 1, px.right + 1, px.bottom + 1};
     viewport()->update(ToQRect(px));
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/clipboard.h"
 
 #include <QScrollBar>
+#include <limits>
 
 using namespace viewtest;
 
@@ -360,6 +361,24 @@ TEST_F(ViewTest, VisibleRectInPageUnits) {
     view->OnScroll(0x0505, 10, true);
     const CPoint o = view->GetScrollOrigin(true);
     EXPECT_EQ(view->GetVisibleRect(), (CRect{o.x, o.y, o.x + br.x, o.y + br.y}));
+}
+
+TEST_F(ViewTest, FiguresAtTheEndsOfTheCoordinateRangeAreHandledSafely) {
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+    const CRect extremes[] = {{lo, lo, hi, hi}, {lo, lo, lo + 1, lo + 1}, {hi - 1, hi - 1, hi, hi}, {lo, 0, 10, hi}};
+    // A stored page may carry any zoom; at a thousandfold every one of these maps beyond
+    // the pixel range.
+    Page().zoomX = Page().zoomY = 1000000;
+    for (const CRect& r : extremes) {
+        view->InvalidateLogical(&r);
+        SolidFigure* f = Add(r);
+        view->AddToSelection(f, false);
+        view->InvalidateObject(f);
+        view->ObjectFromPoint({5, 5});
+    }
+    view->RenderClientArea();
+    SUCCEED();
 }
 
 // ---------------------------------------------------------------- buttons
