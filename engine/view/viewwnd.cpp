@@ -999,8 +999,11 @@ void CViewWnd::OnLeftButtonDown(CPoint point, int keyFlags) {
     AddToSelection(h, shift);
     UpdateWindowNow();
     const FigureRef ref = FigureRef::Of(h);
+    const QPointer<CViewWnd> alive(this);
     SendViewEvent(VE_LBUTTONDOWN, {ref, keyFlags, point.x, point.y});
-    // The host handled the click at once and may have deleted the figure or changed page.
+    // The host handled the click at once and may have deleted the figure, changed page or
+    // even closed the window that holds this view.
+    if (!alive) return;
     h = ResolveFigure(ref);
     if (!h) return;
     const CRect old = GetObjectDeviceRect(h);
@@ -1075,10 +1078,14 @@ void CViewWnd::OnRightButtonDown(CPoint point) {
     if (!popupMenuAllowed_) return;
     popupShown_ = true;
     SetViewCursor(ViewCursor::Arrow);
-    QMenu menu(this);
+    // The menu runs its own event loop, in which the host may close the window that holds
+    // this view; the menu therefore belongs to no widget of the view, and nothing of the
+    // view is touched afterwards unless it is still there.
+    QMenu menu;
     BuildViewPopupMenu(menu);
+    const QPointer<CViewWnd> alive(this);
     const int chosen = CurrentPopupRunner()(menu, viewport()->mapToGlobal(QPoint(point.x, point.y)));
-    if (chosen != 0) OnCommand(chosen);
+    if (alive && chosen != 0) OnCommand(chosen);
 }
 
 CViewWnd::PopupRunner CViewWnd::SetPopupRunner(PopupRunner runner) {

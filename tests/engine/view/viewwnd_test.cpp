@@ -408,6 +408,36 @@ TEST_F(ViewTest, LeftPressSelectsAndReportsAtOnce) {
     EXPECT_EQ(a->Count(OM_MOUSEDOWN), 1);
 }
 
+// A host whose handler closes the window that holds the view.
+class ClosingTarget : public QObject {
+public:
+    explicit ClosingTarget(std::unique_ptr<CViewWnd>& v) : view(v) {}
+    bool event(QEvent* e) override {
+        if (e->type() != ViewEvent::EventType()) return QObject::event(e);
+        view.reset();
+        return true;
+    }
+    std::unique_ptr<CViewWnd>& view;
+};
+
+TEST_F(ViewTest, HostMayCloseTheViewWhileHandlingAClick) {
+    ClosingTarget target(view);
+    view->SetEventTarget(&target);
+    Add({100, 100, 400, 400})->mouseDownAnswer = OMR_CAPTURE;
+    Press(PixelOf({200, 200}));
+    EXPECT_EQ(view, nullptr);
+}
+
+TEST_F(ViewTest, HostMayCloseTheViewWhileThePopupMenuIsOpen) {
+    Add({100, 100, 400, 400});
+    CViewWnd::SetPopupRunner([this](QMenu&, const QPoint&) {
+        view.reset();
+        return static_cast<int>(ID_EDIT_CLEAR);
+    });
+    Press(PixelOf({200, 200}), Qt::RightButton);
+    EXPECT_EQ(view, nullptr);
+}
+
 TEST_F(ViewTest, ObjectHoldingTheMouseGetsMovesAndTheRelease) {
     SolidFigure* a = Add({100, 100, 400, 400});
     a->mouseDownAnswer = OMR_CAPTURE;
