@@ -144,6 +144,62 @@ TEST_F(ViewTest, ObjectFromPointFollowsTheScrollPosition) {
     EXPECT_EQ(view->ObjectFromPoint({after.x(), after.y()}), f);
 }
 
+// Bounds that grow by 100 units when the view asks for them with the handle margin.
+class MarginFigure : public SolidFigure {
+public:
+    int OnMessage(int code, void* param, void* result) override {
+        if (code == OM_GETBOUNDS && param) {
+            auto* b = static_cast<CRect*>(param);
+            *b = rect;
+            if (result) *b = {rect.left - 100, rect.top - 100, rect.right + 100, rect.bottom + 100};
+            return 0;
+        }
+        return SolidFigure::OnMessage(code, param, result);
+    }
+};
+
+TEST_F(ViewTest, DeviceRectIsTheBoundsClippedToTheClientAndGrownByOnePixel) {
+    auto add = [this](CRect r) {
+        auto f = std::make_unique<MarginFigure>();
+        f->rect = r;
+        MarginFigure* raw = f.get();
+        Page().AddObject(std::move(f));
+        return raw;
+    };
+    auto grown = [](QPoint a, QPoint b) { return CRect{a.x() - 1, a.y() - 1, b.x() + 1, b.y() + 1}; };
+    MarginFigure* f = add({300, 300, 600, 500});
+    EXPECT_EQ(view->GetObjectDeviceRect(f), grown(PixelOf({300, 300}), PixelOf({600, 500})));
+    view->AddToSelection(f, false);  // selected: with the handle margin
+    EXPECT_EQ(view->GetObjectDeviceRect(f), grown(PixelOf({200, 200}), PixelOf({700, 600})));
+
+    const QSize client = view->viewport()->size();
+    MarginFigure* left = add({-500, 300, 200, 500});  // reaches out of the client area on the left
+    EXPECT_EQ(view->GetObjectDeviceRect(left), grown(QPoint(0, PixelOf({0, 300}).y()), PixelOf({200, 500})));
+    MarginFigure* far = add({5000, 5000, 6000, 6000});  // entirely outside: nothing
+    EXPECT_EQ(view->GetObjectDeviceRect(far), CRect{});
+    MarginFigure* huge = add({-5000, -5000, 50000, 50000});
+    EXPECT_EQ(view->GetObjectDeviceRect(huge), (CRect{-1, -1, client.width() + 1, client.height() + 1}));
+
+    // Scrolled, the same figure lies further up and to the left.
+    view->UpdateScrollRanges();
+    view->OnScroll(0x0101, 0, true);
+    view->RemoveFromSelection(nullptr);
+    EXPECT_EQ(view->GetObjectDeviceRect(f), grown(PixelOf({300, 300}), PixelOf({600, 500})));
+    EXPECT_EQ(PixelOf({300, 300}).x(), 113 - 20);
+}
+
+TEST_F(ViewTest, ScrollPositionFollowsTheRangeWhenThePageShrinks) {
+    SolidFigure* big = Add({0, 0, 20000, 20000});
+    view->OnScroll(0x0505, 10, true);
+    ASSERT_EQ(view->verticalScrollBar()->value(), 10);
+    view->AddToSelection(big, false);
+    view->DeleteSelection();
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(view->GetScrollOrigin(false), (CPoint{0, 0}));
+}
+
 // ---------------------------------------------------------------- hover events
 
 TEST_F(ViewTest, HoverEventsLeaveEnterMove) {
