@@ -27,6 +27,14 @@ private:
     const char* what_;
 };
 
+// 16-bit little-endian words inside byte data, at any offset (property data may put them
+// at odd ones).
+inline std::uint16_t LoadLE16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline void StoreLE16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
 [[noreturn]] void ThrowArchive(ArchiveException::Kind kind, const char* what = nullptr);
 
 class ByteWriter {

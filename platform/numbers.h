@@ -16,4 +16,9 @@ std::int32_t TruncToInt(double x);
 // Saturates a 64-bit value to the int32 range.
 std::int32_t SaturateInt(std::int64_t v);
 
+// (a + b) / 2 rounded toward zero, without overflow: the centre of a span.
+inline std::int32_t Mid(std::int32_t a, std::int32_t b) { return static_cast<std::int32_t>((std::int64_t{a} + b) / 2); }
+// (hi - lo) / 2 rounded toward zero, saturated: half the length of a span.
+inline std::int32_t Half(std::int32_t lo, std::int32_t hi) { return SaturateInt((std::int64_t{hi} - lo) / 2); }
+
 }  // namespace plat

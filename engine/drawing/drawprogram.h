@@ -7,6 +7,7 @@
 // Programs arrive from files, the clipboard and the unit interface, so every reader
 // here takes the byte length and never looks past it, whatever the words say.
 
+#include "platform/archive.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -90,13 +91,8 @@ const std::uint8_t* SkipDrawActions(const std::uint8_t* program, std::size_t byt
 int GetDrawProgramLength(const std::uint8_t* program, std::size_t byteLength);
 
 // A 16-bit little-endian word at any byte offset (property data may sit at odd offsets).
-inline std::uint16_t ReadDrawWord(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline void WriteDrawWord(std::uint8_t* p, std::uint16_t w) {
-    p[0] = static_cast<std::uint8_t>(w & 0xFF);
-    p[1] = static_cast<std::uint8_t>(w >> 8);
-}
+inline std::uint16_t ReadDrawWord(const std::uint8_t* p) { return plat::LoadLE16(p); }
+inline void WriteDrawWord(std::uint8_t* p, std::uint16_t w) { plat::StoreLE16(p, w); }
 
 // One decoded action: its code and its argument words, copied out of the program.
 struct DrawActionView {

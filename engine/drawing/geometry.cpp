@@ -37,8 +37,8 @@ double Length(std::int64_t dx, std::int64_t dy) {
     return std::sqrt(x * x + y * y);
 }
 
-std::int32_t Mid(std::int32_t a, std::int32_t b) { return std::int32_t((std::int64_t{a} + b) / 2); }
-std::int32_t Half(std::int32_t lo, std::int32_t hi) { return plat::SaturateInt((std::int64_t{hi} - lo) / 2); }
+using plat::Mid;
+using plat::Half;
 
 }  // namespace
 
@@ -96,12 +96,13 @@ void GetPointsBounds(const Point* points, int n, Rect& out) {
 }
 
 void ScaleToEllipse(Point& v, int a, int b) {
+    // Half axes are any int32 a caller hands in; negating the smallest one must not overflow.
     if (v.x == 0) {
-        v.y = v.y < 0 ? -b : b;
+        v.y = v.y < 0 ? plat::SaturateInt(-std::int64_t{b}) : b;
         return;
     }
     if (v.y == 0) {
-        v.x = v.x > 0 ? a : -a;
+        v.x = v.x > 0 ? a : plat::SaturateInt(-std::int64_t{a});
         return;
     }
     const double k = double(v.y) / double(v.x);

@@ -15,8 +15,8 @@
 
 namespace {
 
-std::int32_t Mid(std::int32_t a, std::int32_t b) { return std::int32_t((std::int64_t{a} + b) / 2); }
-std::int32_t Half(std::int32_t lo, std::int32_t hi) { return plat::SaturateInt((std::int64_t{hi} - lo) / 2); }
+using plat::Mid;
+using plat::Half;
 
 // The corner or bevel size limited to half the width and half the height.
 int LimitToHalfSides(int size, const Rect& r) {

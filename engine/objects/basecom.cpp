@@ -117,49 +117,7 @@ void CBaseCom::Serialize(plat::Archive& ar) {
         plat::ThrowArchive(plat::ArchiveException::Generic, "property list not read");
 }
 
-int CBaseCom::HitTest(IObjectView*, const CRect& objectRect, const CRect&, CPoint point, int*, int*) {
-    // The body only, unrotated; handles, adjusters and rotation belong to the editing code.
-    const bool inside = point.x >= objectRect.left && point.x < objectRect.right && point.y >= objectRect.top &&
-                        point.y < objectRect.bottom;
-    return inside ? HIT_BODY : HIT_NONE;
-}
-
 std::unique_ptr<plat::OutlineRecording> CBaseCom::MakeMetafile() { return nullptr; }
-
-int CBaseCom::OnMessage(int code, void* param, void* /*result*/) {
-    switch (code) {
-    case OM_SETCREATECURSOR:
-        return 0;
-    case OM_MOUSEDOWN: {
-        auto* ctx = static_cast<ViewMouseContext*>(param);
-        if (!ctx || !ctx->point || !ctx->objectRect || !ctx->bounds) return -1;
-        const int hit = HitTest(ctx->view, *ctx->objectRect, *ctx->bounds, *ctx->point, nullptr, nullptr);
-        ctx->hitCode = hit;
-        if (hit == HIT_BODY) return OMR_MOVE;
-        if (hit <= HIT_TOPLEFT && hit >= HIT_ROTATE) return OMR_ADJUST;
-        return -1;
-    }
-    case OM_HITTEST: {
-        auto* ctx = static_cast<ViewHitContext*>(param);
-        if (!ctx || !ctx->point || !ctx->objectRect || !ctx->bounds) return -1;
-        int kind = 0;
-        int direction = 0;
-        const int hit = HitTest(ctx->view, *ctx->objectRect, *ctx->bounds, *ctx->point, &kind, &direction);
-        if (hit == HIT_NONE) return -1;
-        return ctx->mode == HITMODE_TEST ? 0 : -1;
-    }
-    case OM_GETBOUNDS:
-        if (param) *static_cast<CRect*>(param) = rect;
-        return 0;
-    case OM_DRAWHANDLES:
-    case OM_ADJUSTBEGIN:
-    case OM_ADJUSTDRAG:
-    case OM_ADJUSTEND:
-        return 0;
-    default:
-        return OMR_NOTHANDLED;
-    }
-}
 
 bool CBaseCom::SetProperty(int key, const void* bytes, std::uint16_t length) {
     if (propList == 0) propList = g_dataManager->NewHandle(DM_PROPLIST);
@@ -184,17 +142,22 @@ std::int32_t MapAxis(std::int32_t origin, std::int32_t pos, std::int64_t extent)
     return plat::SaturateInt(std::int64_t{origin} + plat::MulDiv(pos, plat::SaturateInt(extent), DRAW_COORD_MAX));
 }
 
+// Points outside 0..8191 come from stored data too; mirroring one must not overflow.
+std::int32_t Mirrored(std::int32_t v, bool mirror) {
+    return mirror ? plat::SaturateInt(std::int64_t{DRAW_COORD_MAX} - v) : v;
+}
+
 }  // namespace
 
 CPoint CBaseCom::MapDrawPointToRect(CPoint p, const CRect& r) const {
-    const std::int32_t mx = (flags & OF_MIRROR_H) ? DRAW_COORD_MAX - p.x : p.x;
-    const std::int32_t my = (flags & OF_MIRROR_V) ? DRAW_COORD_MAX - p.y : p.y;
+    const std::int32_t mx = Mirrored(p.x, flags & OF_MIRROR_H);
+    const std::int32_t my = Mirrored(p.y, flags & OF_MIRROR_V);
     return {MapAxis(r.left, mx, std::int64_t{r.right} - r.left), MapAxis(r.top, my, std::int64_t{r.bottom} - r.top)};
 }
 
 CPoint CBaseCom::MapDrawPoint(CPoint p, CPoint origin) const {
-    const std::int32_t mx = (flags & OF_MIRROR_H) ? DRAW_COORD_MAX - p.x : p.x;
-    const std::int32_t my = (flags & OF_MIRROR_V) ? DRAW_COORD_MAX - p.y : p.y;
+    const std::int32_t mx = Mirrored(p.x, flags & OF_MIRROR_H);
+    const std::int32_t my = Mirrored(p.y, flags & OF_MIRROR_V);
     return {MapAxis(origin.x, mx, std::int64_t{rect.right} - rect.left),
             MapAxis(origin.y, my, std::int64_t{rect.bottom} - rect.top)};
 }

@@ -3,6 +3,7 @@
 // its object record, its property list, and the mapping of drawing coordinates 0..8191
 // onto its rectangle.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,9 @@ constexpr std::int32_t OF_FLIP = 0x0100;
 constexpr std::int32_t OF_MIRROR_H = 0x04000000;
 constexpr std::int32_t OF_MIRROR_V = 0x08000000;
 constexpr std::int32_t OF_LOCKED = 0x10000000;
+
+// A drag never shrinks an object below this many logical units across.
+constexpr std::int32_t MIN_RESIZE_SIZE = 15;
 
 class CBaseCom {
 public:
@@ -68,6 +72,29 @@ public:
 
     CPoint MapDrawPoint(CPoint drawPoint, CPoint origin) const;
     CPoint MapDrawPointToRect(CPoint drawPoint, const CRect& r) const;
+
+    // ---- base editing: handles, adjusters, cursors, bounds and the rectangle under rotation.
+
+    // The eight resize handles and, last, the rotate handle three handle sizes s left of
+    // the bottom-left corner; all turned by rotation about r's centre.
+    std::array<CPoint, 9> HandlePoints(const CRect& r, CSize s) const;
+    // One adjuster of a PROPKEY_ADJUSTERS record; cursor moves on by one adjuster.
+    static AdjusterFields DecodeAdjuster(const std::uint8_t*& cursor);
+    // Selection handles around the logical rectangle r of a prepared device context.
+    void DrawHandles(plat::Dc& dc, const CRect& r) const;
+    void DrawAdjusters(const ViewDrawContext& ctx) const;
+    // Sets the cursor for what HitTest found; false when no cursor belongs to it.
+    bool SetHandleCursor(IObjectView* view, int hitCode, int kind, int direction) const;
+    // The tooltip (GBK) for what HitTest found, or none.
+    const char* HandleTooltip(int hitCode, int kind) const;
+    // The box of the rotated rectangle; with a view, grown by the room its handles take.
+    CRect BaseBounds(IObjectView* view) const;
+    // Moves one or two sides by a drag offset given in screen axes, keeping the opposite
+    // sides in place on screen and the object at least MIN_RESIZE_SIZE across.
+    void ResizeByHandle(CSize offset, int hitCode);
+    // Takes a new unrotated rectangle so that the sides that did not change keep their
+    // place on screen.
+    void SetRectRotated(const CRect& newRect);
 
     // ((left + right) / 2, (top + bottom) / 2), halved toward zero.
     CPoint Centre() const {

@@ -23,13 +23,6 @@ bool PointsInto(const void* p, const std::uint8_t* base, std::size_t size) {
     return le(base, q) && lt(q, base + size);
 }
 
-std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-void WriteU16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -300,8 +293,8 @@ std::int64_t CDataManger::FindProp(std::uint32_t id, std::uint16_t key, std::uin
     std::int64_t found = -1;
     if (data) {
         while (L - off >= 4) {
-            const std::uint16_t k = ReadU16(data + off);
-            const std::uint16_t len = ReadU16(data + off + 2);
+            const std::uint16_t k = plat::LoadLE16(data + off);
+            const std::uint16_t len = plat::LoadLE16(data + off + 2);
             const std::uint32_t dataLen = len <= PROP_MAXLEN ? len : 0;
             if (std::uint64_t{off} + 4 + dataLen > L) break;
             if (k == key) {
@@ -322,7 +315,7 @@ std::uint16_t CDataManger::GetProp(std::uint32_t id, std::uint16_t key, const st
     const std::int64_t off = FindProp(id, key);
     if (off < 0) return 0;
     const std::uint8_t* rec = CStorageAllocer::GetData(id) + off;
-    const std::uint16_t len = ReadU16(rec + 2);
+    const std::uint16_t len = plat::LoadLE16(rec + 2);
     if (len <= PROP_MAXLEN && out) *out = rec + 4;
     return len;
 }
@@ -337,7 +330,7 @@ bool CDataManger::SetProp(std::uint32_t id, std::uint16_t key, const void* src, 
     const std::int64_t off = FindProp(id, key, &walkEnd);
     if (off >= 0) {
         const auto at = static_cast<std::uint32_t>(off);
-        const std::uint16_t old = ReadU16(CStorageAllocer::GetData(id) + at + 2);
+        const std::uint16_t old = plat::LoadLE16(CStorageAllocer::GetData(id) + at + 2);
         if (old > PROP_MAXLEN) return !src && n == 1;
         if (!src) return false;
         if (n == old) {
@@ -345,7 +338,7 @@ bool CDataManger::SetProp(std::uint32_t id, std::uint16_t key, const void* src, 
             return true;
         }
         if (!ReplaceData(id, at + 4, old, src, n)) return false;
-        WriteU16(CStorageAllocer::GetData(id) + at + 2, n);
+        plat::StoreLE16(CStorageAllocer::GetData(id) + at + 2, n);
         return true;
     }
 
@@ -355,13 +348,13 @@ bool CDataManger::SetProp(std::uint32_t id, std::uint16_t key, const void* src, 
     // set would report success and lose the value.
     if (walkEnd != L) return false;
     std::uint8_t head[4];
-    WriteU16(head, key);
+    plat::StoreLE16(head, key);
     if (!src) {
         if (n != 1) return false;
-        WriteU16(head + 2, PROP_NODATA);
+        plat::StoreLE16(head + 2, PROP_NODATA);
         return InsertData(id, L, head, 4);
     }
-    WriteU16(head + 2, n);
+    plat::StoreLE16(head + 2, n);
     // Copy first: src may lie inside this list, and the first append can move it.
     std::vector<std::uint8_t> value(static_cast<const std::uint8_t*>(src), static_cast<const std::uint8_t*>(src) + n);
     if (!InsertData(id, L, head, 4)) return false;
@@ -378,7 +371,7 @@ bool CDataManger::DeleteProp(std::uint32_t id, std::uint16_t key) {
     const std::int64_t off = FindProp(id, key);
     if (off < 0) return false;
     const auto at = static_cast<std::uint32_t>(off);
-    const std::uint16_t len = ReadU16(CStorageAllocer::GetData(id) + at + 2);
+    const std::uint16_t len = plat::LoadLE16(CStorageAllocer::GetData(id) + at + 2);
     return DeleteData(id, at, 4u + (len <= PROP_MAXLEN ? len : 0u));
 }
 

@@ -5,7 +5,13 @@
 #include "engine/objects/runtime_class.h"
 
 #define FIGURE_CLASSES(X) \
-    X(CBaseCom, 1)
+    X(CBaseCom, 1)        \
+    X(CRectCom, 2)        \
+    X(CGraphCom, 4)       \
+    X(CPictureBox, 5)     \
+    X(CPCXPictureBox, 6)  \
+    X(CNPTextBox, 7)      \
+    X(CRichGraph, 9)
 
 #define FIGURE_CLASS_ACCESSOR(cls, code) RuntimeClassRecord& cls##ClassRecord();
 FIGURE_CLASSES(FIGURE_CLASS_ACCESSOR)

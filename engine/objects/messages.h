@@ -4,14 +4,17 @@
 // passed with the messages, and the layout of adjuster words.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "engine/drawing/drawprogram.h"  // DRAW_COORD_MAX
+#include "engine/drawing/drawprogram.h"
+#include "platform/archive.h"  // DRAW_COORD_MAX
 #include "engine/objects/coords.h"
 
 namespace plat {
 class Dc;
-}
+class OutlineRecording;
+}  // namespace plat
 class IObjectView;
 
 // Message codes.
@@ -61,6 +64,10 @@ constexpr int HIT_ROTATE = -11;
 constexpr int HITMODE_TEST = 0;
 constexpr int HITMODE_CURSOR = 1;
 constexpr int HITMODE_TOOLTIP = 2;
+
+// The outline slot of OM_CREATEDRAG, OM_GETOUTLINE and OM_ADJUSTDRAG; what it receives
+// belongs to the caller.
+using MetafileSlot = std::unique_ptr<plat::OutlineRecording>;
 
 // Passed with OM_DRAW, OM_DRAWHANDLES, OM_GETREGION, OM_PAINTSHADING, OM_GETSHADOWREGION.
 struct ViewDrawContext {
@@ -126,11 +133,8 @@ constexpr std::uint16_t MakeAdjusterWord(std::int32_t pos, int topBits) {
 }
 
 // Words inside property data may sit at odd offsets.
-inline std::uint16_t ReadWordLE(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-inline void WriteWordLE(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
+inline std::uint16_t ReadWordLE(const std::uint8_t* p) { return plat::LoadLE16(p); }
+inline void WriteWordLE(std::uint8_t* p, std::uint16_t v) { plat::StoreLE16(p, v); }
 
 struct AdjusterFields {
     CPoint pos;  // 0..8191 each, unmirrored
@@ -144,3 +148,19 @@ inline AdjusterFields DecodeAdjusterWords(const std::uint8_t* p) {
     const std::uint16_t y = ReadWordLE(p + 2);
     return {{AdjusterPos(x), AdjusterPos(y)}, AdjusterTopBits(x), AdjusterTopBits(y)};
 }
+
+// The window messages a creation drag forwards with OM_CREATEDRAG.
+constexpr std::uint32_t WM_TIMER = 0x0113;
+constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
+constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
+constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
+constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
+
+// The parameter of OM_CREATEDRAG: the message, its point replaced by the drag offset from
+// the start point in logical units.
+struct CreateDragMessage {
+    std::uint32_t message = WM_MOUSEMOVE;
+    CPoint offset;
+};

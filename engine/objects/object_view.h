@@ -18,6 +18,7 @@ enum class ViewCursor {
     MoveHandler,   // "quadrel_IDC_MOVEHANDLER"
     HandCursor,    // "quadrel_IDC_HANDCURSOR"
     RotateCursor,  // "quadrel_IDC_ROTATECURSOR"
+    TextBoxCursor, // "quadrel_IDC_INOBJ_TEXTBOX_CUR"
 };
 
 class IObjectView {
@@ -38,4 +39,9 @@ public:
     // Schedules a repaint of a rectangle in the same logical coordinates, or of the whole
     // client area when none is given.
     virtual void InvalidateLogical(const CRect* rect) = 0;
+
+    // Client pixels to screen pixels (where a figure opens a window next to itself).
+    virtual CPoint ClientToScreen(CPoint client) const { return client; }
+    // Sets the scroll ranges again after a figure changed its size by itself.
+    virtual void UpdateScrollRanges() {}
 };

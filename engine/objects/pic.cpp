@@ -22,9 +22,7 @@ constexpr qint64 kMaxPictureFileBytes = 256 * 1024 * 1024;
 constexpr int kDecodeAllocationLimitMb = 256;
 constexpr int kScreenDpi = 96;
 
-std::uint16_t Le16(const plat::Bytes& b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
+std::uint16_t Le16(const plat::Bytes& b, std::size_t at) { return plat::LoadLE16(b.data() + at); }
 
 std::uint32_t Le32(const plat::Bytes& b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |

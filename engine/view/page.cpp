@@ -1,7 +1,10 @@
 #include "engine/view/page.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_set>
+
+#include "engine/objects/richgraph.h"
 
 #include "platform/numbers.h"
 
@@ -42,11 +45,22 @@ CBaseCom* CViewPage::ObjectAt(int index) const {
 }
 
 int CViewPage::AppendFigure(int predefinedIndex, const CRect* rect) {
-    // Figures of a kind are instances of the rich graph class, which is not part of the
-    // build yet; until it is, no figure can be made and the call fails as documented.
-    (void)predefinedIndex;
-    (void)rect;
-    return -1;
+    if (predefinedIndex >= PREDEFINED_FIGURE_COUNT) return -1;
+    try {
+        auto figure = std::make_unique<CRichGraph>(std::max(predefinedIndex, 0));
+        if (predefinedIndex < 0)
+            figure->SetProgram(nullptr, 0);
+        else
+            // As the creation drag does: a kind with adjusters gets its own copies at once, so
+            // the figure can be reshaped.
+            figure->EnsureOwnProgram();
+        figure->rect = rect ? *rect : CRect{10, 10, 110, 110};
+        figure->fillKind = FILL_COLOR;
+        figure->fillColor = 0xFFFFFF;
+        return AddObject(std::move(figure));
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
 }
 
 int CViewPage::AddObject(std::unique_ptr<CBaseCom> object) {

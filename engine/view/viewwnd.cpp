@@ -390,6 +390,11 @@ void CViewWnd::InvalidateLogical(const CRect* rect) {
     viewport()->update(ToQRect(px));
 }
 
+CPoint CViewWnd::ClientToScreen(CPoint client) const {
+    const QPoint g = viewport()->mapToGlobal(QPoint(client.x, client.y));
+    return {g.x(), g.y()};
+}
+
 void CViewWnd::SetViewCursor(ViewCursor cursor) {
     std::optional<QCursor> c;
     switch (cursor) {
@@ -404,6 +409,7 @@ void CViewWnd::SetViewCursor(ViewCursor cursor) {
     case ViewCursor::MoveHandler: c = plat::LoadResourceCursor("quadrel_IDC_MOVEHANDLER"); break;
     case ViewCursor::HandCursor: c = plat::LoadResourceCursor("quadrel_IDC_HANDCURSOR"); break;
     case ViewCursor::RotateCursor: c = plat::LoadResourceCursor("quadrel_IDC_ROTATECURSOR"); break;
+    case ViewCursor::TextBoxCursor: c = plat::LoadResourceCursor("quadrel_IDC_INOBJ_TEXTBOX_CUR"); break;
     }
     // A cursor image that does not load leaves the cursor as it was.
     if (c) viewport()->setCursor(*c);

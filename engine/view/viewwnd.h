@@ -105,7 +105,7 @@ public:
     int EffectiveZoomX() const;
     int EffectiveZoomY() const;
     CPoint GetScrollOrigin(bool logical) const;
-    void UpdateScrollRanges();
+    void UpdateScrollRanges() override;
     // code: the horizontal bar code in the low byte, the vertical one in the high byte.
     bool OnScroll(unsigned code, int position, bool doScroll);
     int ScrollStepX() const { return scrollStepX_; }
@@ -162,6 +162,7 @@ public:
     CSize LPtoDP(CSize size) const override;
     CSize DPtoLP(CSize size) const override;
     void InvalidateLogical(const CRect* rect) override;
+    CPoint ClientToScreen(CPoint client) const override;
 
     // ---- mouse editing: the press and the drags that follow from it
     void CreateDrag(std::unique_ptr<CBaseCom> object, CPoint point);

@@ -1,8 +1,9 @@
-// Draws the editor's own cursor images into resources/cursors/. Run it by hand after changing
-// a drawing and commit the PNGs; the hotspots live in platform/ui/cursors.cpp and must keep
-// pointing at the spot each drawing marks (given beside each drawing below).
+// Draws the editor's own cursor images into resources/cursors/, and with a second directory
+// the small bitmaps into resources/bitmaps/. Run it by hand after changing a drawing and
+// commit the PNGs; the hotspots live in platform/ui/cursors.cpp and must keep pointing at
+// the spot each drawing marks (given beside each drawing below).
 //
-//   cursorgen <output directory>
+//   cursorgen <cursor directory> [<bitmap directory>]
 
 #include <QGuiApplication>
 #include <QImage>
@@ -150,12 +151,36 @@ void TextBox(QPainter& p) {
     p.drawPath(lines);
 }
 
+// The push button of a kind-2 adjuster, 9 x 9 so that it covers exactly the square in which
+// a press hits it: a raised grey face with a small black triangle whose middle is the
+// centre pixel (4, 4). Drawn pixel by pixel, as it is copied unscaled.
+QImage AdjusterButton() {
+    QImage image(9, 9, QImage::Format_RGB32);
+    image.fill(QColor(0xC0, 0xC0, 0xC0));
+    for (int i = 0; i < 9; ++i) {
+        image.setPixel(i, 0, qRgb(0, 0, 0));
+        image.setPixel(i, 8, qRgb(0, 0, 0));
+        image.setPixel(0, i, qRgb(0, 0, 0));
+        image.setPixel(8, i, qRgb(0, 0, 0));
+    }
+    for (int i = 1; i < 8; ++i) {
+        image.setPixel(i, 1, qRgb(0xFF, 0xFF, 0xFF));
+        image.setPixel(1, i, qRgb(0xFF, 0xFF, 0xFF));
+        image.setPixel(i, 7, qRgb(0x80, 0x80, 0x80));
+        image.setPixel(7, i, qRgb(0x80, 0x80, 0x80));
+    }
+    for (int x = 2; x <= 6; ++x) image.setPixel(x, 3, qRgb(0, 0, 0));
+    for (int x = 3; x <= 5; ++x) image.setPixel(x, 4, qRgb(0, 0, 0));
+    image.setPixel(4, 5, qRgb(0, 0, 0));
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: cursorgen <output directory>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: cursorgen <cursor directory> [<bitmap directory>]\n");
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
@@ -172,6 +197,13 @@ int main(int argc, char** argv) {
         p.end();
         const QString path = dir + QLatin1Char('/') + QString::fromLatin1(file);
         if (!image.save(path, "PNG")) {
+            std::fprintf(stderr, "cursorgen: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    if (argc == 3) {
+        const QString path = QString::fromLocal8Bit(argv[2]) + QStringLiteral("/adjbutton.png");
+        if (!AdjusterButton().save(path, "PNG")) {
             std::fprintf(stderr, "cursorgen: cannot write %s\n", qPrintable(path));
             return 1;
         }

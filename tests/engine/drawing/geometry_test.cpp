@@ -96,6 +96,8 @@ TEST(Geometry, ScaleToEllipse) {
         {{-1, 1}, 10, 10, {-7, 7}},
         {{1, 1}, 0, 5, {0, 0}},  // a zero half axis collapses the vector
         {{1, -1}, 10, 0, {0, 0}},
+        {{0, -1}, 10, kMin, {0, kMax}},  // the smallest half axis negated saturates
+        {{-3, 0}, kMin, 5, {kMax, 0}},
     };
     for (const auto& c : cases) {
         Point v = c.v;

@@ -237,10 +237,6 @@ TEST_F(BaseComTest, TheReaderChecksVersionAndTypeCode) {
             EXPECT_EQ(r.object->GetRuntimeClass(), &CBaseCom::classRecord);
         }
     }
-    // Codes compare in 16 bits, whichever classes are registered.
-    RecordFields f;
-    f.typeCode = 0x00010002;
-    EXPECT_EQ(Read(Record(f)).object != nullptr, FindClassByTypeCode(2) != nullptr);
 }
 
 TEST_F(BaseComTest, TheRegistryComparesSixteenBits) {
@@ -438,6 +434,12 @@ TEST_F(BaseComTest, DrawingCoordinatesMapOntoTheRectangle) {
     object.rect = {0, 0, 800, 400};
     EXPECT_EQ(object.MapDrawPoint({1, 4095}, {0, 0}), (CPoint{0, 200}));
     EXPECT_EQ(object.MapDrawPoint({4095, 1}, {0, 0}), (CPoint{400, 0}));
+    // Mirroring a point far outside 0..8191 saturates instead of overflowing.
+    CBaseCom mirrored;
+    mirrored.rect = {0, 0, 8191, 8191};
+    mirrored.flags = OF_MIRROR_H | OF_MIRROR_V;
+    EXPECT_EQ(mirrored.MapDrawPoint({INT32_MIN, INT32_MIN}, {0, 0}), (CPoint{INT32_MAX, INT32_MAX}));
+    EXPECT_EQ(mirrored.MapDrawPointToRect({INT32_MIN, 0}, {0, 0, 8191, 8191}), (CPoint{INT32_MAX, 8191}));
 }
 
 TEST_F(BaseComTest, BaseMessagesAnswer) {

@@ -346,10 +346,13 @@ TEST(Page, ObjectListOperations) {
     EXPECT_EQ(p.DetachObject(9), nullptr);
 }
 
-TEST(Page, AppendFigureFailsWhileNoFigureKindCanBeMade) {
+TEST(Page, AppendFigureRefusesKindsBeyondTheTable) {
     CViewPage p;
-    EXPECT_EQ(p.AppendFigure(3), -1);
+    EXPECT_EQ(p.AppendFigure(110), -1);
+    EXPECT_EQ(p.AppendFigure(0x7FFFFFFF), -1);
     EXPECT_EQ(p.ObjectCount(), 0);
+    EXPECT_EQ(p.AppendFigure(3), 0);
+    EXPECT_EQ(p.AppendFigure(-5), 1);
 }
 
 // The documents under tests/data are the byte tables of doc_bytes.h; tpgtool is run on the
