@@ -40,9 +40,13 @@ public:
     }
 };
 
+// What the page is made of: plain base figures (no region, no drawing), filled rectangles
+// that claim their area, or the program's own predefined rectangle figures.
+enum FigureKind { kBase = 0, kOpaque = 1, kPredefined = 2 };
+
 // A shown (off-screen) view whose page is a grid of figures covering the whole client area.
 struct FullPage {
-    FullPage(int figures, bool opaque) {
+    FullPage(int figures, int kind) {
         view.Create(nullptr, 1, QRect(0, 0, kClientWidth, kClientHeight));
         view.setAttribute(Qt::WA_DontShowOnScreen);
         view.show();
@@ -54,10 +58,16 @@ struct FullPage {
         const int cellY = corner.y / side;
         CViewPage* page = view.CurrentPage();
         for (int i = 0; i < figures; ++i) {
-            std::unique_ptr<CBaseCom> f = opaque ? std::make_unique<OpaqueFigure>() : CBaseCom::CreateObject();
             const int x = i % side * cellX;
             const int y = i / side * cellY;
-            f->rect = {x, y, x + cellX * 3 / 4 + 1, y + cellY * 3 / 4 + 1};
+            const CRect r{x, y, x + cellX * 3 / 4 + 1, y + cellY * 3 / 4 + 1};
+            if (kind == kPredefined) {
+                page->ObjectAt(page->AppendFigure(0, &r))->layer = i % 5;
+                continue;
+            }
+            std::unique_ptr<CBaseCom> f =
+                kind == kOpaque ? std::make_unique<OpaqueFigure>() : CBaseCom::CreateObject();
+            f->rect = r;
             f->layer = i % 5;
             page->AddObject(std::move(f));
         }
@@ -73,7 +83,7 @@ struct FullPage {
 };
 
 void BM_RenderClientArea(benchmark::State& state) {
-    FullPage page(static_cast<int>(state.range(0)), state.range(1) != 0);
+    FullPage page(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         QImage image = page.view.RenderClientArea();
         benchmark::DoNotOptimize(image.constBits());
@@ -81,24 +91,24 @@ void BM_RenderClientArea(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_RenderClientArea)
-    ->ArgNames({"figures", "opaque"})
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({1000, 1})
-    ->Args({10000, 1})
+    ->ArgNames({"figures", "kind"})
+    ->ArgsProduct({{1000, 10000}, {kBase, kOpaque, kPredefined}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_ObjectFromPointMiss(benchmark::State& state) {
-    FullPage page(static_cast<int>(state.range(0)), false);
+    FullPage page(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) benchmark::DoNotOptimize(page.view.ObjectFromPoint(page.miss));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ObjectFromPointMiss)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectFromPointMiss)
+    ->ArgNames({"figures", "kind"})
+    ->ArgsProduct({{1000, 10000}, {kBase, kPredefined}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Selecting every figure one after another and clearing again, each figure invalidated on
 // the way, then the paint that follows.
 void BM_SelectAllAndClear(benchmark::State& state) {
-    FullPage page(static_cast<int>(state.range(0)), false);
+    FullPage page(static_cast<int>(state.range(0)), kPredefined);
     CViewPage* p = page.view.CurrentPage();
     for (auto _ : state) {
         for (int i = 0; i < p->ObjectCount(); ++i) page.view.AddToSelection(p->ObjectAt(i), true);
