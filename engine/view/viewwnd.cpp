@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPalette>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QWheelEvent>
@@ -57,6 +58,24 @@ QRect ToQRect(const CRect& r) {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 CRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+// Taking the regions away one by one costs as much as the background has pieces each time,
+// and a page of many figures cuts it into as many pieces. Merging them pairwise first keeps
+// a page of thousands of figures at n log n.
+QRegion UniteRegions(std::vector<QRegion> regions) {
+    if (regions.empty()) return {};
+    while (regions.size() > 1) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < regions.size(); i += 2) {
+            if (i + 1 < regions.size())
+                regions[out++] = regions[i].united(regions[i + 1]);
+            else
+                regions[out++] = std::move(regions[i]);
+        }
+        regions.resize(out);
+    }
+    return std::move(regions.front());
+}
 
 CRect MapRect(const plat::Mapping& m, const CRect& r, bool toDevice) {
     return (toDevice ? m.LPtoDP(r) : m.DPtoLP(r)).Normalized();
@@ -360,7 +379,13 @@ void CViewWnd::InvalidateLogical(const CRect* rect) {
         viewport()->update();
         return;
     }
+    // Rectangles from stored figures can map to the ends of the int range; only the part in
+    // the client area can be repainted, and growing it by a pixel must not overflow.
     CRect px = MapRect(ClientMapping(), *rect, true);
+    const QSize client = viewport()->size();
+    px = {std::max(px.left, -1), std::max(px.top, -1), std::min(px.right, client.width() + 1),
+          std::min(px.bottom, client.height() + 1)};
+    if (px.right < px.left || px.bottom < px.top) return;
     px = {px.left - 1, px.top - 1, px.right + 1, px.bottom + 1};
     viewport()->update(ToQRect(px));
 }
@@ -694,6 +719,7 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
 
     // Pass 0: the figures in the update area claim their regions from the background.
     std::vector<CBaseCom*> shown;
+    std::vector<QRegion> claimed;
     for (CBaseCom* o : ObjectsByLayer()) {
         CRect bounds = o->rect;
         o->OnMessage(OM_GETBOUNDS, &bounds, nullptr);
@@ -701,8 +727,9 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
         shown.push_back(o);
         ctx.rect = Offset(o->rect, back);
         QRegion region;
-        if (o->OnMessage(OM_GETREGION, &ctx, &region) == 0) background -= region;
+        if (o->OnMessage(OM_GETREGION, &ctx, &region) == 0 && !region.isEmpty()) claimed.push_back(std::move(region));
     }
+    background -= UniteRegions(std::move(claimed));
     dc.SaveDC();
     dc.UseDeviceUnits();
     dc.FillRgn(background, plat::Brush::Solid(backColor_));
@@ -978,8 +1005,11 @@ void CViewWnd::OnLeftButtonDown(CPoint point, int keyFlags) {
     AddToSelection(h, shift);
     UpdateWindowNow();
     const FigureRef ref = FigureRef::Of(h);
+    const QPointer<CViewWnd> alive(this);
     SendViewEvent(VE_LBUTTONDOWN, {ref, keyFlags, point.x, point.y});
-    // The host handled the click at once and may have deleted the figure or changed page.
+    // The host handled the click at once and may have deleted the figure, changed page or
+    // even closed the window that holds this view.
+    if (!alive) return;
     h = ResolveFigure(ref);
     if (!h) return;
     const CRect old = GetObjectDeviceRect(h);
@@ -1054,10 +1084,14 @@ void CViewWnd::OnRightButtonDown(CPoint point) {
     if (!popupMenuAllowed_) return;
     popupShown_ = true;
     SetViewCursor(ViewCursor::Arrow);
-    QMenu menu(this);
+    // The menu runs its own event loop, in which the host may close the window that holds
+    // this view; the menu therefore belongs to no widget of the view, and nothing of the
+    // view is touched afterwards unless it is still there.
+    QMenu menu;
     BuildViewPopupMenu(menu);
+    const QPointer<CViewWnd> alive(this);
     const int chosen = CurrentPopupRunner()(menu, viewport()->mapToGlobal(QPoint(point.x, point.y)));
-    if (chosen != 0) OnCommand(chosen);
+    if (alive && chosen != 0) OnCommand(chosen);
 }
 
 CViewWnd::PopupRunner CViewWnd::SetPopupRunner(PopupRunner runner) {

@@ -102,4 +102,40 @@ TEST_F(ViewPaintTest, HandlesOnlyForSelectedFigures) {
     EXPECT_EQ(far->Count(OM_DRAW), 0);
 }
 
+// A figure that claims its area and paints nothing there, so the pixels show whether the
+// background was filled under it.
+class ClaimOnly : public SolidFigure {
+public:
+    explicit ClaimOnly(bool claims) : claims(claims) {}
+    int OnMessage(int code, void* param, void* result) override {
+        if (code == OM_DRAW) return 0;
+        if (code == OM_GETREGION && !claims) return -1;
+        return SolidFigure::OnMessage(code, param, result);
+    }
+    bool claims;
+};
+
+TEST_F(ViewPaintTest, BackgroundOnlyWhereNoFigureClaimsTheArea) {
+    // A grid of figures, every other one claiming its rectangle, over two layers so the
+    // paint order and the claims do not line up.
+    std::vector<CRect> claimedRects, openRects;
+    for (int i = 0; i < 60; ++i) {
+        const bool claims = i % 2 == 0;
+        auto f = std::make_unique<ClaimOnly>(claims);
+        const int x = 400 + (i % 10) * 60;
+        const int y = 300 + (i / 10) * 60;
+        f->rect = {x, y, x + 40, y + 40};
+        f->layer = i % 3;
+        (claims ? claimedRects : openRects).push_back(f->rect);
+        Page().AddObject(std::move(f));
+    }
+    const QImage image = view->RenderClientArea();  // starts white
+    auto centre = [this](const CRect& r) { return PixelOf({(r.left + r.right) / 2, (r.top + r.bottom) / 2}); };
+    for (const CRect& r : claimedRects) EXPECT_EQ(image.pixel(centre(r)), 0xFFFFFFFFu) << r.left << "," << r.top;
+    for (const CRect& r : openRects) EXPECT_EQ(image.pixel(centre(r)), kGreen) << r.left << "," << r.top;
+    // Between the figures the background is filled.
+    EXPECT_EQ(image.pixel(PixelOf({445, 345})), kGreen);
+    EXPECT_EQ(image.pixel(50, 50), kRed);  // the first figure draws itself
+}
+
 }  // namespace

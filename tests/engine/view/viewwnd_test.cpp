@@ -5,6 +5,7 @@
 #include "platform/ui/clipboard.h"
 
 #include <QScrollBar>
+#include <limits>
 
 using namespace viewtest;
 
@@ -141,6 +142,62 @@ TEST_F(ViewTest, ObjectFromPointFollowsTheScrollPosition) {
     const QPoint after = PixelOf({2100, 2100});
     EXPECT_EQ(after, before - QPoint(100, 100));
     EXPECT_EQ(view->ObjectFromPoint({after.x(), after.y()}), f);
+}
+
+// Bounds that grow by 100 units when the view asks for them with the handle margin.
+class MarginFigure : public SolidFigure {
+public:
+    int OnMessage(int code, void* param, void* result) override {
+        if (code == OM_GETBOUNDS && param) {
+            auto* b = static_cast<CRect*>(param);
+            *b = rect;
+            if (result) *b = {rect.left - 100, rect.top - 100, rect.right + 100, rect.bottom + 100};
+            return 0;
+        }
+        return SolidFigure::OnMessage(code, param, result);
+    }
+};
+
+TEST_F(ViewTest, DeviceRectIsTheBoundsClippedToTheClientAndGrownByOnePixel) {
+    auto add = [this](CRect r) {
+        auto f = std::make_unique<MarginFigure>();
+        f->rect = r;
+        MarginFigure* raw = f.get();
+        Page().AddObject(std::move(f));
+        return raw;
+    };
+    auto grown = [](QPoint a, QPoint b) { return CRect{a.x() - 1, a.y() - 1, b.x() + 1, b.y() + 1}; };
+    MarginFigure* f = add({300, 300, 600, 500});
+    EXPECT_EQ(view->GetObjectDeviceRect(f), grown(PixelOf({300, 300}), PixelOf({600, 500})));
+    view->AddToSelection(f, false);  // selected: with the handle margin
+    EXPECT_EQ(view->GetObjectDeviceRect(f), grown(PixelOf({200, 200}), PixelOf({700, 600})));
+
+    const QSize client = view->viewport()->size();
+    MarginFigure* left = add({-500, 300, 200, 500});  // reaches out of the client area on the left
+    EXPECT_EQ(view->GetObjectDeviceRect(left), grown(QPoint(0, PixelOf({0, 300}).y()), PixelOf({200, 500})));
+    MarginFigure* far = add({5000, 5000, 6000, 6000});  // entirely outside: nothing
+    EXPECT_EQ(view->GetObjectDeviceRect(far), CRect{});
+    MarginFigure* huge = add({-5000, -5000, 50000, 50000});
+    EXPECT_EQ(view->GetObjectDeviceRect(huge), (CRect{-1, -1, client.width() + 1, client.height() + 1}));
+
+    // Scrolled, the same figure lies further up and to the left.
+    view->UpdateScrollRanges();
+    view->OnScroll(0x0101, 0, true);
+    view->RemoveFromSelection(nullptr);
+    EXPECT_EQ(view->GetObjectDeviceRect(f), grown(PixelOf({300, 300}), PixelOf({600, 500})));
+    EXPECT_EQ(PixelOf({300, 300}).x(), 113 - 20);
+}
+
+TEST_F(ViewTest, ScrollPositionFollowsTheRangeWhenThePageShrinks) {
+    SolidFigure* big = Add({0, 0, 20000, 20000});
+    view->OnScroll(0x0505, 10, true);
+    ASSERT_EQ(view->verticalScrollBar()->value(), 10);
+    view->AddToSelection(big, false);
+    view->DeleteSelection();
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(view->GetScrollOrigin(false), (CPoint{0, 0}));
 }
 
 // ---------------------------------------------------------------- hover events
@@ -362,6 +419,24 @@ TEST_F(ViewTest, VisibleRectInPageUnits) {
     EXPECT_EQ(view->GetVisibleRect(), (CRect{o.x, o.y, o.x + br.x, o.y + br.y}));
 }
 
+TEST_F(ViewTest, FiguresAtTheEndsOfTheCoordinateRangeAreHandledSafely) {
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+    const CRect extremes[] = {{lo, lo, hi, hi}, {lo, lo, lo + 1, lo + 1}, {hi - 1, hi - 1, hi, hi}, {lo, 0, 10, hi}};
+    // A stored page may carry any zoom; at a thousandfold every one of these maps beyond
+    // the pixel range.
+    Page().zoomX = Page().zoomY = 1000000;
+    for (const CRect& r : extremes) {
+        view->InvalidateLogical(&r);
+        SolidFigure* f = Add(r);
+        view->AddToSelection(f, false);
+        view->InvalidateObject(f);
+        view->ObjectFromPoint({5, 5});
+    }
+    view->RenderClientArea();
+    SUCCEED();
+}
+
 // ---------------------------------------------------------------- buttons
 
 TEST_F(ViewTest, LeftPressSelectsAndReportsAtOnce) {
@@ -387,6 +462,36 @@ TEST_F(ViewTest, LeftPressSelectsAndReportsAtOnce) {
     EXPECT_EQ(view->Selection(), (std::vector<CBaseCom*>{b}));
     EXPECT_TRUE(target.seen.empty());
     EXPECT_EQ(a->Count(OM_MOUSEDOWN), 1);
+}
+
+// A host whose handler closes the window that holds the view.
+class ClosingTarget : public QObject {
+public:
+    explicit ClosingTarget(std::unique_ptr<CViewWnd>& v) : view(v) {}
+    bool event(QEvent* e) override {
+        if (e->type() != ViewEvent::EventType()) return QObject::event(e);
+        view.reset();
+        return true;
+    }
+    std::unique_ptr<CViewWnd>& view;
+};
+
+TEST_F(ViewTest, HostMayCloseTheViewWhileHandlingAClick) {
+    ClosingTarget target(view);
+    view->SetEventTarget(&target);
+    Add({100, 100, 400, 400})->mouseDownAnswer = OMR_CAPTURE;
+    Press(PixelOf({200, 200}));
+    EXPECT_EQ(view, nullptr);
+}
+
+TEST_F(ViewTest, HostMayCloseTheViewWhileThePopupMenuIsOpen) {
+    Add({100, 100, 400, 400});
+    CViewWnd::SetPopupRunner([this](QMenu&, const QPoint&) {
+        view.reset();
+        return static_cast<int>(ID_EDIT_CLEAR);
+    });
+    Press(PixelOf({200, 200}), Qt::RightButton);
+    EXPECT_EQ(view, nullptr);
 }
 
 TEST_F(ViewTest, ObjectHoldingTheMouseGetsMovesAndTheRelease) {
