@@ -1,3 +1,4 @@
+#include "tests/engine/objects/figure_fixture.h"
 #include "engine/objects/basecom.h"
 
 #include <gtest/gtest.h>
@@ -72,20 +73,7 @@ ReadResult Read(const Bytes& bytes) {
 
 const Bytes kTwoProps{2, 0, 4, 0, 0x10, 0x20, 0x30, 0x40, 3, 0, 2, 0, 0, 0};
 
-class BaseComTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RegisterFigureClasses();
-        handles_ = g_dataManager->LiveHandleCount();
-        objects_ = CBaseCom::LiveObjectCount();
-    }
-    void TearDown() override {
-        EXPECT_EQ(g_dataManager->LiveHandleCount(), handles_) << "leaked data handle";
-        EXPECT_EQ(CBaseCom::LiveObjectCount(), objects_) << "leaked figure object";
-    }
-    std::size_t handles_ = 0;
-    std::size_t objects_ = 0;
-};
+class BaseComTest : public FigureLeakTest {};
 
 TEST_F(BaseComTest, ABareObjectWritesFiftyBytes) {
     CBaseCom object;

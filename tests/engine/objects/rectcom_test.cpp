@@ -1,3 +1,4 @@
+#include "tests/engine/objects/figure_fixture.h"
 #include "engine/objects/rectcom.h"
 
 #include <gtest/gtest.h>
@@ -75,20 +76,7 @@ Bytes DefaultRecord() {
                    Hex(kTextTail), Reserved()});
 }
 
-class RectComTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RegisterFigureClasses();
-        handles_ = g_dataManager->LiveHandleCount();
-        objects_ = CBaseCom::LiveObjectCount();
-    }
-    void TearDown() override {
-        EXPECT_EQ(g_dataManager->LiveHandleCount(), handles_) << "leaked data handle";
-        EXPECT_EQ(CBaseCom::LiveObjectCount(), objects_) << "leaked figure object";
-    }
-    std::size_t handles_ = 0;
-    std::size_t objects_ = 0;
-};
+class RectComTest : public FigureLeakTest {};
 
 TEST_F(RectComTest, ANewFigureWritesTheGoldenRecord) {
     CRectCom object;

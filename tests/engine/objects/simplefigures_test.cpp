@@ -1,3 +1,4 @@
+#include "tests/engine/objects/figure_fixture.h"
 #include "engine/objects/simplefigures.h"
 
 #include <gtest/gtest.h>
@@ -42,20 +43,7 @@ std::unique_ptr<CBaseCom> RoundTrip(CBaseCom& object, Bytes* record) {
     return back;
 }
 
-class SimpleFiguresTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RegisterFigureClasses();
-        handles_ = g_dataManager->LiveHandleCount();
-        objects_ = CBaseCom::LiveObjectCount();
-    }
-    void TearDown() override {
-        EXPECT_EQ(g_dataManager->LiveHandleCount(), handles_) << "leaked data handle";
-        EXPECT_EQ(CBaseCom::LiveObjectCount(), objects_) << "leaked figure object";
-    }
-    std::size_t handles_ = 0;
-    std::size_t objects_ = 0;
-};
+class SimpleFiguresTest : public FigureLeakTest {};
 
 TEST_F(SimpleFiguresTest, NewObjectsAndTheirRecords) {
     struct Case {
