@@ -218,6 +218,18 @@ TEST_F(BaseEditingTest, AdjustersArePushedAlongTheScreenAxesAfterTurning) {
     EXPECT_EQ(object.HitTest(nullptr, device_, device_, {150, 150}, nullptr, nullptr), HIT_BOTTOM);
 }
 
+TEST_F(BaseEditingTest, MirroredAdjustersArePushedFromTheirUnmirroredSide) {
+    // Mirrored, an adjuster at x = 0 lies on the right side, and it is still pushed left,
+    // by where it lies before mirroring.
+    CBaseCom object;
+    object.flags = OF_MIRROR_H;
+    Place(object, {100, 100, 200, 150});
+    SetAdjusters(object, {{0, 4095, 1, 0}});
+    EXPECT_EQ(Hit(object, {188, 125}), 0);
+    EXPECT_EQ(Hit(object, {212, 125}), HIT_NONE);
+    EXPECT_EQ(Hit(object, {88, 125}), HIT_NONE);
+}
+
 // ---------------------------------------------------------------------------------------
 // Cursors and tooltips
 
