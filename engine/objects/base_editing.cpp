@@ -40,6 +40,11 @@ constexpr plat::Colour kYellow = 0x0000FFFF;
 CRect g_adjustStartRect;
 std::int32_t g_adjustStartRotation = 0;
 
+// A stored rotation may be any int32 read from a file. Turning by it is turning by what is
+// left of it after whole turns, and that can be negated or offset by a quarter without
+// overflowing; rotations within one turn stay exactly as they are.
+int WithinOneTurn(std::int32_t angle) { return angle % 3600; }
+
 bool IsBig(std::int64_t width, std::int64_t height) { return width >= kBigPixels || height >= kBigPixels; }
 
 CPoint CentreOf(const CRect& r) {
@@ -203,7 +208,7 @@ int CBaseCom::HitTest(IObjectView* view, const CRect& objectRect, const CRect&, 
     }
 
     CPoint p = point;
-    RotatePoint(CentreOf(d), p, -rotation);
+    RotatePoint(CentreOf(d), p, -WithinOneTurn(rotation));
     const bool inside = p.x >= d.left && p.x < d.right && p.y >= d.top && p.y < d.bottom;
     return inside ? HIT_BODY : HIT_NONE;
 }
@@ -350,7 +355,7 @@ CRect CBaseCom::BaseBounds(IObjectView* view) const {
 }
 
 void CBaseCom::ResizeByHandle(CSize offset, int hitCode) {
-    const int theta = rotation;
+    const int theta = WithinOneTurn(rotation);
     CPoint e{offset.cx, offset.cy};
     RotatePoint({0, 0}, e, -theta);
     const std::int64_t ex = e.x;
@@ -409,7 +414,7 @@ void CBaseCom::SetRectRotated(const CRect& n) {
         rect = n;
         return;
     }
-    const int theta = rotation;
+    const int theta = WithinOneTurn(rotation);
     const std::int64_t dL = std::int64_t{n.left} - rect.left;
     const std::int64_t dR = std::int64_t{n.right} - rect.right;
     const std::int64_t dT = std::int64_t{n.top} - rect.top;

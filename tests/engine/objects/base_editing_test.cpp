@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -215,6 +216,18 @@ TEST_F(BaseEditingTest, AdjustersArePushedAlongTheScreenAxesAfterTurning) {
     // Without a view there is no mapping for adjusters; the handles still answer.
     object.rotation = 0;
     EXPECT_EQ(object.HitTest(nullptr, device_, device_, {150, 150}, nullptr, nullptr), HIT_BOTTOM);
+}
+
+TEST_F(BaseEditingTest, MirroredAdjustersArePushedFromTheirUnmirroredSide) {
+    // Mirrored, an adjuster at x = 0 lies on the right side, and it is still pushed left,
+    // by where it lies before mirroring.
+    CBaseCom object;
+    object.flags = OF_MIRROR_H;
+    Place(object, {100, 100, 200, 150});
+    SetAdjusters(object, {{0, 4095, 1, 0}});
+    EXPECT_EQ(Hit(object, {188, 125}), 0);
+    EXPECT_EQ(Hit(object, {212, 125}), HIT_NONE);
+    EXPECT_EQ(Hit(object, {88, 125}), HIT_NONE);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -445,6 +458,46 @@ TEST_F(BaseEditingTest, SetRectRotatedKeepsUnchangedSidesInPlace) {
                 }
             }
         }
+    }
+}
+
+TEST_F(BaseEditingTest, AnyStoredRotationTurnsLikeItsRemainderOfAWholeTurn) {
+    // Rotations come from records and may be any int32; each must act as what is left of
+    // it after whole turns, here -848 for the smallest one, without overflowing.
+    struct Case {
+        std::int32_t stored, equivalent;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<std::int32_t>::min(), -848},
+        {std::numeric_limits<std::int32_t>::min() + 500, -348},
+        {std::numeric_limits<std::int32_t>::max(), 847},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        CBaseCom stored, equivalent;
+        stored.flags = equivalent.flags = OF_ROTATE;
+        stored.rotation = c.stored;
+        equivalent.rotation = c.equivalent;
+        Place(stored, {100, 100, 200, 150});
+        equivalent.rect = stored.rect;
+        for (const CPoint p : {CPoint{150, 90}, CPoint{110, 125}, CPoint{150, 160}, CPoint{195, 125}})
+            EXPECT_EQ(Hit(stored, p), Hit(equivalent, p)) << p.x << "," << p.y;
+        for (int handle : {HIT_TOPLEFT, HIT_BOTTOMRIGHT, HIT_TOP, HIT_RIGHT}) {
+            CBaseCom a, b;
+            a.rotation = c.stored;
+            b.rotation = c.equivalent;
+            a.rect = b.rect = {1000, 2000, 1300, 2150};
+            a.ResizeByHandle({70, -40}, handle);
+            b.ResizeByHandle({70, -40}, handle);
+            EXPECT_EQ(a.rect, b.rect) << handle;
+        }
+        CBaseCom a, b;
+        a.rotation = c.stored;
+        b.rotation = c.equivalent;
+        a.rect = b.rect = {1000, 2000, 1300, 2150};
+        a.SetRectRotated({980, 2030, 1350, 2100});
+        b.SetRectRotated({980, 2030, 1350, 2100});
+        EXPECT_EQ(a.rect, b.rect);
     }
 }
 

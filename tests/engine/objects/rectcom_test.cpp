@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -567,6 +568,50 @@ TEST_F(RectComTest, AGradientFillsTheRegionWithAtMostEightColours) {
     figure.OnMessage(OM_DRAW, &two.ctx, nullptr);
     EXPECT_EQ(two.At(5, 30), Rgb(0x0000FF));
     EXPECT_EQ(qBlue(two.At(74, 30)), 251);  // 255 * 69 / 70, truncated
+}
+
+// A figure whose region is an L: the box (20, 20)-(40, 40) less its lower right quarter.
+class LShapedFigure : public FilledFigure {
+public:
+    int OnMessage(int code, void* param, void* result) override {
+        if (code != OM_GETREGION) return FilledFigure::OnMessage(code, param, result);
+        *static_cast<QRegion*>(result) = QRegion(20, 20, 20, 10) + QRegion(20, 30, 10, 10);
+        return 0;
+    }
+};
+
+TEST_F(RectComTest, PictureAndGradientStayInsideTheRegionAndGiveTheClipBack) {
+    for (bool picture : {true, false}) {
+        for (bool clipped : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (picture ? "picture" : "gradient") << (clipped ? " clipped" : ""));
+            Canvas canvas;
+            const std::optional<QRegion> before =
+                clipped ? std::optional<QRegion>(QRegion(0, 0, 60, 60)) : std::nullopt;
+            canvas.dc.SelectClipRgn(before);
+            LShapedFigure figure;
+            figure.hasOutline = false;
+            QRgb expected = 0;
+            if (picture) {
+                figure.fillKind = FILL_PICTURE;
+                figure.picPlacement = 0;
+                ASSERT_TRUE(
+                    figure.picture.SetFileBytes(picture_test::Encode(picture_test::Solid(4, 4, 0xFF00FF00), "BMP")));
+                expected = 0xFF00FF00;
+            } else {
+                figure.fillKind = FILL_GRADIENT;
+                figure.gradDir = 2;
+                figure.gradCount = 2;
+                figure.gradColors[0] = figure.gradColors[1] = 0x0000FF;
+                expected = Rgb(0x0000FF);
+            }
+            figure.OnMessage(OM_DRAW, &canvas.ctx, nullptr);
+            EXPECT_EQ(canvas.At(25, 25), expected);
+            EXPECT_EQ(canvas.At(35, 25), expected);
+            EXPECT_EQ(canvas.At(25, 35), expected);
+            EXPECT_EQ(canvas.At(35, 35), kBackground);  // in the box, not in the region
+            EXPECT_EQ(canvas.dc.GetClipRgn(), before);
+        }
+    }
 }
 
 TEST_F(RectComTest, TheShadowLiesAtItsOffset) {

@@ -316,6 +316,30 @@ TEST_F(SimpleFiguresTest, APictureBoxDrawsItsShadowAndPicture) {
     EXPECT_EQ(box.OnMessage(OM_GETREGION, nullptr, &region), -1);
 }
 
+TEST_F(SimpleFiguresTest, ACentredPictureKeepsItsNaturalSizeTimesTheZoom) {
+    // Four pixels at 96 dpi, drawn at twice the zoom: eight pixels centred in the 40-pixel
+    // box, whatever the box's size.
+    struct Case {
+        int zoom;
+        int first, last;  // of the picture's pixels on screen, both axes
+    };
+    for (const Case c : {Case{1000, 38, 41}, Case{2000, 36, 43}}) {
+        Canvas canvas({20, 20, 60, 60});
+        canvas.ctx.zoomX = canvas.ctx.zoomY = c.zoom;
+        CPictureBox box;
+        box.placement = 5;
+        ASSERT_TRUE(box.picture.SetFileBytes(picture_test::Encode(picture_test::Solid(4, 4, 0xFF00FF00), "BMP")));
+        box.OnMessage(OM_DRAW, &canvas.ctx, nullptr);
+        const QRgb green = 0xFF00FF00;
+        EXPECT_EQ(canvas.At(c.first, c.first), green) << c.zoom;
+        EXPECT_EQ(canvas.At(c.last, c.last), green) << c.zoom;
+        EXPECT_NE(canvas.At(c.first - 1, 40), green) << c.zoom;
+        EXPECT_NE(canvas.At(c.last + 1, 40), green) << c.zoom;
+        EXPECT_NE(canvas.At(40, c.first - 1), green) << c.zoom;
+        EXPECT_NE(canvas.At(40, c.last + 1), green) << c.zoom;
+    }
+}
+
 TEST_F(SimpleFiguresTest, AMonochromeBoxCopiesItsBitsAtTheTopLeft) {
     struct Case {
         int zoom;
