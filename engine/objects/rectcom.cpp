@@ -51,7 +51,15 @@ std::string LogFontFaceName(const LOGFONTA& font) {
 
 void SetLogFontFaceName(LOGFONTA& font, std::string_view gbk) {
     font.lfFaceName.fill('\0');
-    const std::size_t n = std::min(gbk.size(), font.lfFaceName.size() - 1);
+    // A terminator must follow, and a two-byte character is never cut in half.
+    const std::size_t room = font.lfFaceName.size() - 1;
+    std::size_t n = 0;
+    while (n < gbk.size()) {
+        const auto lead = static_cast<unsigned char>(gbk[n]);
+        const std::size_t step = (lead >= 0x81 && lead <= 0xFE) ? 2 : 1;
+        if (n + step > room || n + step > gbk.size()) break;
+        n += step;
+    }
     std::copy_n(gbk.data(), n, font.lfFaceName.data());
 }
 

@@ -229,6 +229,13 @@ TEST_F(RectComTest, AFaceNameWithoutTerminatorStopsAtItsField) {
 
     SetLogFontFaceName(rc.font, std::string(40, 'x'));
     EXPECT_EQ(LogFontFaceName(rc.font), std::string(31, 'x'));
+    // Sixteen two-byte characters do not fit in 31 bytes: the sixteenth is left out whole.
+    std::string chinese;
+    for (int i = 0; i < 16; ++i) chinese += "\xCB\xCE";
+    SetLogFontFaceName(rc.font, chinese);
+    EXPECT_EQ(LogFontFaceName(rc.font), chinese.substr(0, 30));
+    SetLogFontFaceName(rc.font, "a" + chinese);
+    EXPECT_EQ(LogFontFaceName(rc.font), "a" + chinese.substr(0, 30));
 }
 
 TEST_F(RectComTest, ACutRecordGivesNoObject) {
