@@ -355,6 +355,18 @@ TEST(RichGraph, EllipseIsHitInsideItsOutlineOnly) {
     EXPECT_EQ(custom.HitTest(nullptr, on, on, {180, 20}, nullptr, nullptr), HIT_BODY);
 }
 
+TEST(RichGraph, HourglassIsHitInsideItsTrianglesOnly) {
+    // 对照 is one outline that crosses itself: its turns cancel out, yet it encloses the
+    // two triangles, and the sides between them are empty.
+    CRichGraph g(46);
+    g.rect = {0, 0, 200, 200};
+    const CRect on = g.rect;
+    EXPECT_EQ(g.HitTest(nullptr, on, on, {100, 20}, nullptr, nullptr), HIT_BODY);
+    EXPECT_EQ(g.HitTest(nullptr, on, on, {100, 180}, nullptr, nullptr), HIT_BODY);
+    EXPECT_EQ(g.HitTest(nullptr, on, on, {15, 100}, nullptr, nullptr), HIT_NONE);
+    EXPECT_EQ(g.HitTest(nullptr, on, on, {185, 100}, nullptr, nullptr), HIT_NONE);
+}
+
 TEST(RichGraph, EllipseIsHitWhereAZoomedScrolledViewShowsIt) {
     // The figure at (50, 30)-(250, 230) in the page shows at (0, 0)-(400, 400) in the client.
     CRichGraph g(kEllipse);
