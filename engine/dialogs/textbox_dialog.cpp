@@ -5,6 +5,7 @@
 #include "platform/ui/prompts.h"
 #include "platform/ui/window_place.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -49,6 +50,8 @@ CTextBoxDialog::CTextBoxDialog(QPoint screenPos, std::optional<std::string> init
     edit_->setFrameShape(QFrame::StyledPanel);
     edit_->setLineWrapMode(QPlainTextEdit::NoWrap);  // scrolls sideways instead of wrapping
     edit_->setTabChangesFocus(true);
+    // With no other control to go to, Qt would type the Tab into the text instead.
+    edit_->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(edit_);
@@ -73,6 +76,16 @@ void CTextBoxDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The window's frame is known only once it is shown: place the outer corner again.
     plat::MoveWindowOnScreen(this, screenPos_);
+}
+
+bool CTextBoxDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int CTextBoxDialog::DoModal() { return plat::CurrentPrompts().RunDialog(*this); }

@@ -87,7 +87,7 @@ QPainterPath OutlinePath(const plat::OutlineRecording& recording, IObjectView* v
     return path;
 }
 
-bool EnclosesArea(const QPainterPath& path) {
+bool AnySubpathHasArea(const QPainterPath& path) {
     for (const QPolygonF& poly : path.toSubpathPolygons()) {
         double twice = 0;
         for (int i = 0; i < poly.size(); ++i) {
@@ -98,6 +98,13 @@ bool EnclosesArea(const QPainterPath& path) {
         if (twice != 0) return true;
     }
     return false;
+}
+
+bool EnclosesArea(const QPainterPath& path) {
+    if (AnySubpathHasArea(path)) return true;
+    // An outline that crosses itself (an hourglass) can enclose area while its turns cancel
+    // out; without its crossings the pieces show what it holds.
+    return !path.isEmpty() && AnySubpathHasArea(path.simplified());
 }
 
 // A measuring context in logical units (0.1 mm, y downwards), as the view's is.

@@ -97,6 +97,19 @@ TEST(TextBoxDialog, EmptyBoxDeliversTheFirstCharacter) {
     EXPECT_FALSE(d.recorder.calls[0].linesChanged);
 }
 
+TEST(TextBoxDialog, TabMovesTheFocusInsteadOfTyping) {
+    // The edit is the window's only control: Tab (and Shift+Tab) keeps the focus on it and
+    // puts nothing into the text.
+    OpenDialog d(std::string("ab"));
+    testinput::PressKey(d.edit(), Qt::Key_Tab, QStringLiteral("\t"));
+    testinput::PressKey(d.edit(), Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+    EXPECT_EQ(d.edit()->toPlainText(), QStringLiteral("ab"));
+    EXPECT_TRUE(d.recorder.calls.empty());
+    testinput::TypeText(d.edit(), QStringLiteral("c"));
+    ASSERT_EQ(d.recorder.calls.size(), 1u);
+    EXPECT_EQ(d.recorder.calls[0].text, "abc");
+}
+
 TEST(TextBoxDialog, WithoutCallbackTypingIsHarmless) {
     CTextBoxDialog dialog(QPoint(0, 0), std::string("a"), nullptr, nullptr);
     dialog.show();

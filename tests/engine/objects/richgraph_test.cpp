@@ -45,6 +45,19 @@ public:
     int rangeUpdates = 0;
 };
 
+// Client pixels are twice the logical units, and the page is scrolled by (50, 30) units.
+class ZoomedView : public FakeView {
+public:
+    void LPtoDP(CPoint* p, int n) const override {
+        for (int i = 0; i < n; ++i) p[i] = {(p[i].x - 50) * 2, (p[i].y - 30) * 2};
+    }
+    void DPtoLP(CPoint* p, int n) const override {
+        for (int i = 0; i < n; ++i) p[i] = {p[i].x / 2 + 50, p[i].y / 2 + 30};
+    }
+    CSize LPtoDP(CSize s) const override { return {s.cx * 2, s.cy * 2}; }
+    CSize DPtoLP(CSize s) const override { return {s.cx / 2, s.cy / 2}; }
+};
+
 std::vector<std::uint8_t> Words(std::initializer_list<std::uint16_t> words) {
     std::vector<std::uint8_t> out;
     for (std::uint16_t w : words) {
@@ -342,6 +355,31 @@ TEST(RichGraph, EllipseIsHitInsideItsOutlineOnly) {
     EXPECT_EQ(custom.HitTest(nullptr, on, on, {180, 20}, nullptr, nullptr), HIT_BODY);
 }
 
+TEST(RichGraph, HourglassIsHitInsideItsTrianglesOnly) {
+    // 对照 is one outline that crosses itself: its turns cancel out, yet it encloses the
+    // two triangles, and the sides between them are empty.
+    CRichGraph g(46);
+    g.rect = {0, 0, 200, 200};
+    const CRect on = g.rect;
+    EXPECT_EQ(g.HitTest(nullptr, on, on, {100, 20}, nullptr, nullptr), HIT_BODY);
+    EXPECT_EQ(g.HitTest(nullptr, on, on, {100, 180}, nullptr, nullptr), HIT_BODY);
+    EXPECT_EQ(g.HitTest(nullptr, on, on, {15, 100}, nullptr, nullptr), HIT_NONE);
+    EXPECT_EQ(g.HitTest(nullptr, on, on, {185, 100}, nullptr, nullptr), HIT_NONE);
+}
+
+TEST(RichGraph, EllipseIsHitWhereAZoomedScrolledViewShowsIt) {
+    // The figure at (50, 30)-(250, 230) in the page shows at (0, 0)-(400, 400) in the client.
+    CRichGraph g(kEllipse);
+    g.rect = {50, 30, 250, 230};
+    ZoomedView view;
+    const CRect on{0, 0, 400, 400};
+    EXPECT_EQ(g.HitTest(&view, on, on, {200, 200}, nullptr, nullptr), HIT_BODY);
+    EXPECT_EQ(g.HitTest(&view, on, on, {370, 200}, nullptr, nullptr), HIT_BODY);
+    EXPECT_EQ(g.HitTest(&view, on, on, {200, 30}, nullptr, nullptr), HIT_BODY);
+    EXPECT_EQ(g.HitTest(&view, on, on, {24, 24}, nullptr, nullptr), HIT_NONE);
+    EXPECT_EQ(g.HitTest(&view, on, on, {380, 376}, nullptr, nullptr), HIT_NONE);
+}
+
 TEST(RichGraph, RotatedFigureIsHitWhereItIsDrawn) {
     // A right triangle turned a quarter clockwise: the corner that was empty is filled.
     CRichGraph g(9);  // 右三角
@@ -378,6 +416,24 @@ TEST(RichGraph, TextBoxAtFindsTheBoxAndItsText) {
     ASSERT_TRUE(hit);
     EXPECT_FALSE(hit->text);
     EXPECT_EQ(hit->textOffset, -1);
+}
+
+TEST(RichGraph, TextBoxAtFollowsTheMirroredProgram) {
+    // A custom figure with one box over the left half of its program.
+    CRichGraph g(-1);
+    const std::vector<std::uint8_t> program = Words({DA_TEXTBOX, 0, 0, 4000, 8191, 0, 0, 1, 0, 7, DA_NONE});
+    ASSERT_EQ(g.SetProgram(program.data(), program.size()), 1);
+    g.rect = {0, 0, 8191, 8191};
+    SetTexts(g, "\x07" "m\0\0"s);
+    EXPECT_TRUE(g.TextBoxAt({1000, 1000}, g.rect));
+    EXPECT_FALSE(g.TextBoxAt({7000, 1000}, g.rect));
+    g.flags |= OF_MIRROR_H;
+    EXPECT_FALSE(g.TextBoxAt({1000, 1000}, g.rect));
+    const std::optional<TextBoxHit> hit = g.TextBoxAt({7000, 1000}, g.rect);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->boxBounds, (CRect{4191, 0, 8191, 8191}));
+    ASSERT_TRUE(hit->text);
+    EXPECT_EQ(*hit->text, "m");
 }
 
 TextBoxEditContext EditContextFor(CRichGraph& g, const TextBoxHit& hit, IObjectView* view) {
@@ -456,6 +512,8 @@ TEST(RichGraph, DoubleClickEditsTheBoxInPlace) {
     bool allowed = true;
     EXPECT_EQ(g.OnMessage(OM_DBLCLICK, &ctx, &allowed), 0);
     EXPECT_TRUE(prompts.AllAnswersUsed());
+    // Below the box, which fills the figure: its bottom-left (0, 200) on the screen.
+    EXPECT_EQ(placed, QPoint(300, 400));
     EXPECT_EQ(shown, "");
     EXPECT_EQ(Texts(g), "\x01" "hi\0\x02" "x\0\0"s);
 
@@ -474,6 +532,90 @@ TEST(RichGraph, CursorModeShowsTheTextCursorOverABox) {
     ViewHitContext ctx{&view, &on, &on, &inside, nullptr, HITMODE_CURSOR};
     EXPECT_EQ(g.OnMessage(OM_HITTEST, &ctx, nullptr), 0);
     EXPECT_EQ(view.cursor, ViewCursor::TextBoxCursor);
+}
+
+TEST(RichGraph, NewLinesMoveTheDialogBelowTheGrownBox) {
+    // The box fills the figure, the dialog opens below it and stays below it as it grows.
+    CRichGraph g(kSimpleTextBox);
+    g.rect = {0, 0, 400, 60};
+    FakeView view;
+    plat::ScriptedPrompts prompts;
+    plat::ScopedPrompts scope(prompts);
+    std::vector<QPoint> positions;
+    std::vector<int> bottoms;
+    prompts.AnswerDialog([&](QDialog& d) {
+        auto& dialog = static_cast<CTextBoxDialog&>(d);
+        positions.push_back(dialog.pos());
+        dialog.Edit()->setPlainText(QStringLiteral("a"));  // same lines: stays
+        positions.push_back(dialog.pos());
+        for (const char* text : {"a\nb", "a\nb\nc\nd"}) {
+            dialog.Edit()->setPlainText(QString::fromLatin1(text));
+            positions.push_back(dialog.pos());
+            bottoms.push_back(static_cast<int>(g.rect.bottom));
+        }
+        return 0;
+    });
+    const CPoint point{200, 30};
+    const CRect on = g.rect;
+    ViewMouseContext ctx{&view, &point, &on, &on, HIT_NONE};
+    bool allowed = true;
+    ASSERT_EQ(g.OnMessage(OM_DBLCLICK, &ctx, &allowed), 0);
+    ASSERT_EQ(positions.size(), 4u);
+    EXPECT_EQ(positions[0], QPoint(300, 260));
+    EXPECT_EQ(positions[1], positions[0]);
+    ASSERT_EQ(bottoms.size(), 2u);
+    EXPECT_GT(bottoms[1], bottoms[0]);
+    EXPECT_GT(bottoms[0], 60);
+    // Each time the box's bottom on the screen, as long as the dialog would cover the box.
+    EXPECT_EQ(positions[2], QPoint(300, 200 + bottoms[0]));
+    EXPECT_EQ(positions[3], QPoint(300, 200 + bottoms[1]));
+}
+
+TEST(RichGraph, RegionsComeFromClosedProgramsOnly) {
+    QImage image(300, 200, QImage::Format_RGB32);
+    plat::Dc dc(image);
+    SetupLogicalMapping(dc);
+    struct Case {
+        const char* name;
+        int kind;
+        int fillKind;
+        bool region;
+    };
+    const Case cases[] = {
+        {"ellipse", kEllipse, FILL_COLOR, true},
+        {"rectangle", kRectangle, FILL_HATCH, true},
+        {"custom", -1, FILL_COLOR, false},
+        {"open line", kDiagonal, FILL_COLOR, false},
+        {"gradient", kEllipse, FILL_GRADIENT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRichGraph g(c.kind);
+        if (c.kind < 0) {
+            const std::vector<std::uint8_t> square = Words({DA_RECT, 0, 0, 8191, 8191, DA_NONE});
+            ASSERT_EQ(g.SetProgram(square.data(), square.size()), 1);
+        }
+        g.rect = {100, 100, 700, 500};
+        g.fillKind = c.fillKind;
+        ViewDrawContext ctx;
+        ctx.dc = &dc;
+        ctx.rect = g.rect;
+        for (int code : {OM_GETREGION, OM_GETSHADOWREGION}) {
+            QRegion region;
+            EXPECT_EQ(g.OnMessage(code, &ctx, &region), c.region ? 0 : -1) << code;
+            if (!c.region) continue;
+            // In client pixels: the rectangle's logical corners on the 0.1 mm mapping.
+            const plat::Point tl = dc.LPtoDP(plat::Point{100, 100});
+            const plat::Point br = dc.LPtoDP(plat::Point{700, 500});
+            const QRect box = region.boundingRect();
+            EXPECT_NEAR(box.left(), tl.x, 1);
+            EXPECT_NEAR(box.top(), tl.y, 1);
+            EXPECT_NEAR(box.right() + 1, br.x, 1);
+            EXPECT_NEAR(box.bottom() + 1, br.y, 1);
+            const plat::Point corner = dc.LPtoDP(plat::Point{110, 110});
+            EXPECT_EQ(region.contains(QPoint(corner.x, corner.y)), c.kind != kEllipse);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- pages
