@@ -773,7 +773,9 @@ bool CViewWnd::event(QEvent* e) {
     if (e->type() == PendingViewEvent::EventType()) {
         auto* pending = static_cast<PendingViewEvent*>(e);
         // The figure may have been deleted, or its address reused, since the event was posted.
-        if (eventTarget_ && ResolveFigure(pending->figure)) {
+        // While a figure's text is edited in place nothing reaches the host, which could
+        // otherwise delete the figure under the open editor.
+        if (eventTarget_ && !inPlaceEditing_ && ResolveFigure(pending->figure)) {
             ViewEventRecord record;
             record.figure = pending->figure;
             ViewEvent out(pending->code, record);
@@ -1066,9 +1068,16 @@ void CViewWnd::OnLeftButtonDblClk(CPoint point, int /*keyFlags*/) {
     const CRect old = GetObjectDeviceRect(h);
     ViewMouseContext mouse{this, &point, &rpx, &bpx, HIT_NONE};
     bool allowEdit = textEditAllowed_;
-    if (h->OnMessage(OM_DBLCLICK, &mouse, &allowEdit) == 0) {
+    const FigureRef ref = FigureRef::Of(h);
+    QPointer<CViewWnd> alive(this);
+    // The in-place editor runs its own modal loop; view events wait until it has closed.
+    inPlaceEditing_ = true;
+    const int answer = h->OnMessage(OM_DBLCLICK, &mouse, &allowEdit);
+    if (!alive) return;
+    inPlaceEditing_ = false;
+    if (answer == 0) {
         if (old.right > old.left) viewport()->update(ToQRect(old));
-        InvalidateObject(h);
+        if (CBaseCom* still = ResolveFigure(ref)) InvalidateObject(still);
     }
 }
 

@@ -233,6 +233,7 @@ private:
     int scrollStepY_;
     bool clipboardFormatRegistered_ = false;
     bool popupShown_ = false;
+    bool inPlaceEditing_ = false;
 
     int controlId_ = 0;
     bool inDrag_ = false;

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,7 @@ public:
         }
         case OM_DBLCLICK:
             lastEditAllowed = *static_cast<bool*>(result);
+            if (onDoubleClick) onDoubleClick();
             return 0;
         case OM_MOUSEDOWN:
             return mouseDownAnswer;
@@ -65,6 +67,8 @@ public:
     bool seeThrough = false;
     int mouseDownAnswer = -1;
     bool lastEditAllowed = false;
+    // Runs inside the double click, as an in-place editor's own event loop would.
+    std::function<void()> onDoubleClick;
     std::map<int, int> counts;
 };
 

@@ -484,6 +484,43 @@ TEST_F(ViewTest, HostMayCloseTheViewWhileHandlingAClick) {
     EXPECT_EQ(view, nullptr);
 }
 
+// A host that deletes whatever figure a posted move event names.
+class DeletingTarget : public QObject {
+public:
+    explicit DeletingTarget(CViewWnd* v) : view(v) {}
+    bool event(QEvent* e) override {
+        if (e->type() != ViewEvent::EventType()) return QObject::event(e);
+        if (static_cast<ViewEvent*>(e)->code() != VE_MOVE) return true;
+        ++events;
+        const int index = view->FigureIndexOf(static_cast<ViewEvent*>(e)->figure());
+        if (index >= 0) view->CurrentPage()->DetachObject(index);
+        return true;
+    }
+    CViewWnd* view;
+    int events = 0;
+};
+
+TEST_F(ViewTest, NoEventReachesTheHostWhileAFigureIsEditedInPlace) {
+    DeletingTarget target(view.get());
+    view->SetEventTarget(&target);
+    SolidFigure* a = Add({100, 100, 400, 400});
+    const std::size_t alive = CBaseCom::LiveObjectCount();
+    a->onDoubleClick = [&] {
+        view->PostViewEvent(VE_MOVE, FigureRef::Of(a));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(target.events, 0);
+        EXPECT_EQ(CBaseCom::LiveObjectCount(), alive);
+    };
+    DoubleClick(PixelOf({200, 200}));
+    EXPECT_EQ(Page().ObjectCount(), 1);
+    // Once the editor has closed, events flow again.
+    a->onDoubleClick = nullptr;
+    view->PostViewEvent(VE_MOVE, FigureRef::Of(a));
+    QCoreApplication::processEvents();
+    EXPECT_GE(target.events, 1);
+    EXPECT_EQ(Page().ObjectCount(), 0);
+}
+
 TEST_F(ViewTest, HostMayCloseTheViewWhileThePopupMenuIsOpen) {
     Add({100, 100, 400, 400});
     CViewWnd::SetPopupRunner([this](QMenu&, const QPoint&) {
