@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace plat {
 
@@ -551,7 +552,8 @@ std::optional<QRegion> Dc::PathToRegion() {
         starts.push_back(ip.first());
     }
     for (auto it = starts.rbegin(); it != starts.rend(); ++it) all << *it;
-    if (all.isEmpty()) return QRegion();
+    all = ClipPolygon(all, RegionLimit());
+    if (all.size() < 3) return QRegion();
     return QRegion(all, st_.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
 }
 
@@ -587,9 +589,86 @@ QRegion Dc::CombineRegions(const QRegion& a, const QRegion& b, int op) {
 }
 
 QRegion Dc::LogicalPolygonRegion(const Point* pts, std::size_t n, int fillMode) const {
-    std::vector<Point> d(n);
-    for (std::size_t i = 0; i < n; ++i) d[i] = st_.map.LPtoDP(pts[i]);
-    return PolygonRegion(d.data(), n, fillMode);
+    if (!pts || n < 3) return QRegion();
+    QPolygon d;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point q = st_.map.LPtoDP(pts[i]);
+        d << QPoint(q.x, q.y);
+    }
+    d = ClipPolygon(d, RegionLimit());
+    if (d.size() < 3) return QRegion();
+    return QRegion(d, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
+QRect Dc::RegionLimit() const {
+    const Size s = DeviceSize();
+    return QRect(-kRegionMargin, -kRegionMargin, std::max(0, s.cx) + 2 * kRegionMargin,
+                 std::max(0, s.cy) + 2 * kRegionMargin);
+}
+
+namespace {
+
+struct ClipPoint {
+    std::int64_t x, y;
+};
+
+// One Sutherland-Hodgman pass against the half-plane `inside`; cut gives the point where an
+// edge crosses its boundary line.
+template <class Inside, class Cut>
+std::vector<ClipPoint> ClipPass(const std::vector<ClipPoint>& in, Inside inside, Cut cut) {
+    std::vector<ClipPoint> out;
+    if (in.empty()) return out;
+    out.reserve(in.size() + 4);
+    ClipPoint prev = in.back();
+    bool prevIn = inside(prev);
+    for (const ClipPoint& cur : in) {
+        const bool curIn = inside(cur);
+        if (curIn != prevIn) out.push_back(cut(prev, cur));
+        if (curIn) out.push_back(cur);
+        prev = cur;
+        prevIn = curIn;
+    }
+    return out;
+}
+
+std::int64_t Across(std::int64_t a0, std::int64_t a1, std::int64_t b0, std::int64_t b1, std::int64_t at) {
+    // The b coordinate where the edge (a0,b0)-(a1,b1) meets a == at; a0 != a1 here.
+    const double t = double(at - a0) / double(a1 - a0);
+    return std::llround(double(b0) + t * double(b1 - b0));
+}
+
+}  // namespace
+
+QPolygon Dc::ClipPolygon(const QPolygon& polygon, const QRect& box) {
+    // A region holds the pixels left of and above its edges, so the box's far edges lie one
+    // past its last pixels.
+    const std::int64_t x0 = box.left(), x1 = std::int64_t(box.left()) + box.width(), y0 = box.top(),
+                       y1 = std::int64_t(box.top()) + box.height();
+    bool within = true;
+    for (const QPoint& q : polygon)
+        if (q.x() < x0 || q.x() > x1 || q.y() < y0 || q.y() > y1) {
+            within = false;
+            break;
+        }
+    if (within) return polygon;
+    std::vector<ClipPoint> pts;
+    pts.reserve(std::size_t(polygon.size()));
+    for (const QPoint& q : polygon) pts.push_back({q.x(), q.y()});
+    auto atX = [](std::int64_t x) {
+        return [x](ClipPoint a, ClipPoint b) { return ClipPoint{x, Across(a.x, b.x, a.y, b.y, x)}; };
+    };
+    auto atY = [](std::int64_t y) {
+        return [y](ClipPoint a, ClipPoint b) { return ClipPoint{Across(a.y, b.y, a.x, b.x, y), y}; };
+    };
+    pts = ClipPass(pts, [x0](ClipPoint p) { return p.x >= x0; }, atX(x0));
+    pts = ClipPass(pts, [x1](ClipPoint p) { return p.x <= x1; }, atX(x1));
+    pts = ClipPass(pts, [y0](ClipPoint p) { return p.y >= y0; }, atY(y0));
+    pts = ClipPass(pts, [y1](ClipPoint p) { return p.y <= y1; }, atY(y1));
+    QPolygon out;
+    out.reserve(qsizetype(pts.size()));
+    for (const ClipPoint& p : pts)
+        out << QPoint(int(std::clamp(p.x, x0, x1)), int(std::clamp(p.y, y0, y1)));
+    return out;
 }
 
 bool Dc::FillRgn(const QRegion& region, const Brush& brush) {
@@ -659,7 +738,9 @@ Rect Dc::GetClipBox() const {
 QFont Dc::DeviceFont() const {
     const Font& f = st_.font;
     QFont q(f.faceName.empty() ? QStringLiteral("宋体") : GbkToQString(f.faceName));
-    int px = std::abs(st_.map.LPtoDP(Size{0, f.height}).cy);
+    // Heights from a file can map to any int, the smallest included.
+    int px = int(std::min<std::int64_t>(std::abs(std::int64_t(st_.map.LPtoDP(Size{0, f.height}).cy)),
+                                        std::numeric_limits<int>::max()));
     if (f.height == 0) px = 12;
     if (px < 1) px = 1;
     if (f.height > 0) {
@@ -677,8 +758,10 @@ QFont Dc::DeviceFont() const {
     q.setStyleStrategy(QFont::NoAntialias);
     if (f.width != 0) {
         const int natural = QFontMetrics(q).averageCharWidth();
-        const int want = std::abs(st_.map.LPtoDP(Size{f.width, 0}).cx);
-        if (natural > 0 && want > 0) q.setStretch(std::clamp(want * 100 / natural, 1, 4000));
+        const std::int64_t want = std::abs(std::int64_t(st_.map.LPtoDP(Size{f.width, 0}).cx));
+        // Widths from a file can be anything; the ratio is formed in 64 bits.
+        if (natural > 0 && want > 0)
+            q.setStretch(int(std::clamp<std::int64_t>(want * 100 / natural, 1, 4000)));
     }
     return q;
 }

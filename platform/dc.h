@@ -15,6 +15,8 @@
 #include <QFont>
 #include <QImage>
 #include <QPainterPath>
+#include <QPolygon>
+#include <QRect>
 #include <QRegion>
 #include <QString>
 
@@ -289,12 +291,23 @@ public:
     std::optional<QRegion> PathToRegion();
 
     // ---- regions (device coordinates) and clipping
+    // The polygon cut to the box, so that its region keeps the pixels inside the box under
+    // either fill rule (up to the rounding of the points where edges cross the box's sides);
+    // unchanged when no point lies outside the box.
+    static QPolygon ClipPolygon(const QPolygon& polygon, const QRect& box);
     static QRegion RectRegion(const Rect& deviceRect);
     static QRegion PolygonRegion(const Point* devicePts, std::size_t n, int fillMode);
     static QRegion EllipseRegion(const Rect& deviceRect);
     static QRegion CombineRegions(const QRegion& a, const QRegion& b, int op);
-    // Logical points to a device region through this context's mapping.
+    // Logical points to a device region through this context's mapping. Only the part
+    // near the device is kept (see RegionLimit), so a huge polygon costs no more than the
+    // device area.
     QRegion LogicalPolygonRegion(const Point* pts, std::size_t n, int fillMode) const;
+    // Regions only clip and fill what lands on the device; building one walks every
+    // scanline of its polygon, so polygons are cut to this box first: the device area
+    // grown by kRegionMargin pixels on each side (around (0, 0) without a device).
+    static constexpr int kRegionMargin = 1024;
+    QRect RegionLimit() const;
     bool FillRgn(const QRegion& deviceRegion, const Brush& brush);
     bool PaintRgn(const QRegion& deviceRegion) { return FillRgn(deviceRegion, st_.brush); }
     // Frames every piece of the region's edge with a brush line w x h device pixels thick.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "engine/drawing/geometry.h"
 #include "engine/drawing/pens.h"
@@ -14,9 +15,11 @@ namespace {
 constexpr int kMaxWidth = 0x7FFF;
 constexpr int kMaxStep = 255;
 
-// A line whose ends coincide has no direction; its decorations are laid along +x.
+// A line whose ends coincide has no direction; its decorations are laid along +x (along -x
+// at the smallest int, which has nothing left of it).
 plat::Point DirectedFrom(plat::Point from, plat::Point tip) {
-    return from == tip ? plat::Point{tip.x - 1, tip.y} : from;
+    if (from != tip) return from;
+    return {tip.x > std::numeric_limits<int>::min() ? tip.x - 1 : tip.x + 1, tip.y};
 }
 
 int Offset(int v, std::int64_t d) { return plat::SaturateInt(v + d); }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -166,7 +167,9 @@ bool Ahead(int quadrant, const Point& S, const Point& E) {
     return quadrant <= 2 ? E.x < S.x : S.x < E.x;
 }
 
-Point Abs(const Point& p) { return {std::abs(p.x), std::abs(p.y)}; }
+// Points of arcs from a file may sit at the smallest int, which has no negation or magnitude.
+int Neg(int v) { return v == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -v; }
+Point Abs(const Point& p) { return {p.x < 0 ? Neg(p.x) : p.x, p.y < 0 ? Neg(p.y) : p.y}; }
 
 // The two controls of one Bezier segment from S to E on the ellipse, both in one quarter.
 void SingleSegmentControls(const Point& S, const Point& E, int a, int b, int D, Point& c1, Point& c2) {
@@ -264,11 +267,11 @@ void DrawEllipseArc(plat::Dc* dc, const Rect& rect, const Point& centre, const P
                     Point nearPoint, nearAxis;
                     QuarterArcControlsSide(Abs(S), a, b, nearPoint, nearAxis);
                     if (D == 2) {
-                        nearPoint.x = -nearPoint.x;
-                        nearAxis.x = -nearAxis.x;
+                        nearPoint.x = Neg(nearPoint.x);
+                        nearAxis.x = Neg(nearAxis.x);
                     } else {
-                        nearPoint.y = -nearPoint.y;
-                        nearAxis.y = -nearAxis.y;
+                        nearPoint.y = Neg(nearPoint.y);
+                        nearAxis.y = Neg(nearAxis.y);
                     }
                     list.push_back(nearPoint);
                     list.push_back(nearAxis);
@@ -304,13 +307,13 @@ void DrawEllipseArc(plat::Dc* dc, const Rect& rect, const Point& centre, const P
                     QuarterArcControlsTop(Abs(E), a, b, nearPoint, nearAxis);
                     Point axis{0, b};
                     if (F == 2) {
-                        axis.x = -axis.x;
-                        nearAxis.x = -nearAxis.x;
-                        nearPoint.x = -nearPoint.x;
+                        axis.x = Neg(axis.x);
+                        nearAxis.x = Neg(nearAxis.x);
+                        nearPoint.x = Neg(nearPoint.x);
                     } else {
-                        axis.y = -axis.y;
-                        nearAxis.y = -nearAxis.y;
-                        nearPoint.y = -nearPoint.y;
+                        axis.y = Neg(axis.y);
+                        nearAxis.y = Neg(nearAxis.y);
+                        nearPoint.y = Neg(nearPoint.y);
                     }
                     list.push_back(axis);
                     list.push_back(nearAxis);

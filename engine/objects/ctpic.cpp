@@ -5,8 +5,10 @@
 
 namespace {
 
-// Records can ask for any area; drawing renders tile by tile, so this bound is never in the way.
-constexpr std::int64_t kMaxGradientPixels = std::int64_t{1} << 24;
+// Records can ask for any area, and reading one renders the part it names; drawing renders
+// tile by tile, so this bound is never in the way. A record beyond it keeps its fields (and
+// writes back unchanged) without pixels, so reading costs at most 1 MB and a few ms.
+constexpr std::int64_t kMaxGradientPixels = std::int64_t{1} << 18;
 
 int Channel(plat::Colour c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 

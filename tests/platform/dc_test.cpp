@@ -3,6 +3,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace plat;
 
 namespace {
@@ -286,4 +288,23 @@ TEST(Dc, RestoreDcReturnsToEarlierLevels) {
     EXPECT_TRUE(dc.RestoreDC(one));
     EXPECT_EQ(dc.GetTextColor(), 1u);
     EXPECT_FALSE(dc.RestoreDC(-1));
+}
+
+TEST(Dc, FontSizesAtTheEndsOfTheRangeGiveAUsableFont) {
+    // Fonts come from files: width and height may be any int, the smallest included.
+    QImage img = Canvas(16, 16);
+    Dc dc(img);
+    for (std::int32_t v : {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(),
+                           std::numeric_limits<std::int32_t>::max() / 50}) {
+        Font f = DefaultFont();
+        f.width = v;
+        dc.SelectFont(f);
+        const QFont q = dc.DeviceFont();
+        EXPECT_GE(q.stretch(), 1);
+        EXPECT_LE(q.stretch(), 4000);
+        f.width = 0;
+        f.height = v;
+        dc.SelectFont(f);
+        EXPECT_GE(dc.DeviceFont().pixelSize(), 1);
+    }
 }

@@ -274,6 +274,8 @@ TEST(GradientRecord, OddValuesAreKeptEvenWhenNothingCanBeRendered) {
         {"no stops", Record(CTPIC_TAG, {-2u, 10, 10, 0, 0, 0, 10, 10})},
         {"empty part", Record(CTPIC_TAG, {1, 10, 10, 2, 5, 5, 5, 5, 1, 2})},
         {"huge area", Record(CTPIC_TAG, {3, 0x7FFFFFFF, 0x7FFFFFFF, 2, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, 1, 2})},
+        // Reading renders the named part at once: a million pixels per record is too much.
+        {"a million pixels", Record(CTPIC_TAG, {3, 1024, 1024, 2, 0, 0, 1024, 1024, 1, 2})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

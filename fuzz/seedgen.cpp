@@ -1,0 +1,223 @@
+// fuzz_seedgen: writes seed inputs for the fuzz targets, one small file per case, into
+// OUT/<target>/. Run by hand; the few inputs worth keeping are committed under corpus/.
+//   fuzz_seedgen OUT [PICTURE.jpg]
+#include <QBuffer>
+#include <QImage>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/drawing/drawrun.h"
+#include "engine/drawing/predefined.h"
+#include "engine/objects/datamanager.h"
+#include "engine/objects/richgraph.h"
+#include "engine/objects/simplefigures.h"
+#include "engine/unit/canvas_props.h"
+#include "engine/view/page.h"
+#include "fuzz/fuzz_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_out;
+
+void Write(const std::string& target, const std::string& name, const plat::Bytes& bytes) {
+    fs::create_directories(g_out / target);
+    std::ofstream out(g_out / target / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void AddTexts(CBaseCom& figure) {
+    static const char record[] = "\x01" "ab" "\0" "\x02" "c" "\0";
+    figure.SetProperty(PROPKEY_TEXTS, record, sizeof record);  // the terminator ends the list
+}
+
+// One document per figure class, each figure turned, mirrored and filled in some way.
+void Documents(const plat::Bytes& jpeg) {
+    auto one = [](std::unique_ptr<CBaseCom> figure, const std::string& name) {
+        CViewPageList list;
+        CViewPage* page = list.ResetToOnePage();
+        page->zoomX = 1500;
+        figure->rect = CRect{10, 20, 400, 300};
+        figure->rotation = 300;
+        page->AddObject(std::move(figure));
+        const plat::Bytes doc = WriteDocument(list);
+        Write("document", name, doc);
+        Write("render", name, doc);
+    };
+    one(std::make_unique<CBaseCom>(), "base.tpg");
+    {
+        auto r = std::make_unique<CRectCom>();
+        r->fillKind = FILL_HATCH;
+        r->hatchIndex = 3;
+        r->shadowDir = 2;
+        r->borders = BORDER_TOP | BORDER_LEFT;
+        one(std::move(r), "rect-hatch.tpg");
+    }
+    {
+        auto r = std::make_unique<CRectCom>();
+        r->fillKind = FILL_GRADIENT;
+        r->gradDir = 3;
+        r->gradCount = 3;
+        r->gradColors = {0xFF0000, 0x00FF00, 0x0000FF};
+        r->lineWidth = 40;
+        one(std::move(r), "rect-gradient.tpg");
+    }
+    if (!jpeg.empty()) {
+        auto r = std::make_unique<CRectCom>();
+        r->fillKind = FILL_PICTURE;
+        r->picture.SetFileBytes(jpeg);
+        one(std::move(r), "rect-picture.tpg");
+        auto p = std::make_unique<CPictureBox>();
+        p->picture.SetFileBytes(jpeg);
+        p->placement = PP_FIT_CENTRE;
+        one(std::move(p), "picturebox.tpg");
+    }
+    for (std::int32_t kind = GRAPH_RECTANGLE; kind <= GRAPH_ELLIPSE; ++kind) {
+        auto g = std::make_unique<CGraphCom>();
+        g->kind = kind;
+        one(std::move(g), "graph-" + std::to_string(kind) + ".tpg");
+    }
+    {
+        auto p = std::make_unique<CPCXPictureBox>();
+        p->pcx.SetBits(16, 3, plat::Bytes{0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00});
+        one(std::move(p), "pcxbox.tpg");
+    }
+    {
+        auto t = std::make_unique<CNPTextBox>();
+        t->lines = {"one", "two"};
+        one(std::move(t), "npt.tpg");
+    }
+    for (int k : {2, 6, 16, 30, 57, 84, 94, 109}) {
+        auto g = std::make_unique<CRichGraph>(k);
+        g->EnsureOwnProgram();
+        AddTexts(*g);
+        g->fillKind = FILL_COLOR;
+        g->fillColor = 0x80FF80;
+        g->flags |= OF_MIRROR_H;
+        one(std::move(g), "rich-" + std::to_string(k) + ".tpg");
+    }
+    {
+        // Several classes on two pages.
+        CViewPageList list;
+        CViewPage* a = list.ResetToOnePage();
+        a->AppendFigure(10);
+        a->AppendFigure(64);
+        a->AddObject(std::make_unique<CGraphCom>());
+        CViewPage* b = list.AppendPage();
+        b->zoomX = b->zoomY = 3000;
+        b->AppendFigure(-1);
+        b->AddObject(std::make_unique<CNPTextBox>());
+        const plat::Bytes doc = WriteDocument(list);
+        Write("document", "mixed.tpg", doc);
+        Write("render", "mixed.tpg", doc);
+        CCanvasProps props;
+        props.DocumentContent = doc;
+        props.CurrentPage = 1;
+        Write("canvas_props", "with-document.bin", props.StoredBlock());
+    }
+    Write("canvas_props", "defaults.bin", CCanvasProps().StoredBlock());
+}
+
+// Predefined programs with a rectangle, a rotation and a texts record (the drawprog layout).
+void Programs() {
+    for (int k : {0, 2, 10, 16, 19, 30, 57, 61, 84, 94, 109}) {
+        const PredefinedFigure* figure = GetPredefinedFigure(k);
+        if (!figure) continue;
+        const auto program = PredefinedProgramBytes(*figure);
+        plat::ByteWriter w;
+        w.i32(0);
+        w.i32(0);
+        w.i32(30 + k);
+        w.i32(24 + k / 2);
+        w.i32(k * 45);
+        w.u8(static_cast<std::uint8_t>((k & 3) | ((k % 4) << 2)));
+        w.u8(1);
+        w.u16(static_cast<std::uint16_t>(k % 5));
+        w.u16(static_cast<std::uint16_t>(-12));
+        w.u16(static_cast<std::uint16_t>(program.size()));
+        w.bytes(plat::Bytes(program.begin(), program.end()));
+        w.bytes(plat::Bytes{0x01, 'a', 'b', 0x00, 0x02, 'c', 0x00, 0x00});
+        Write("drawprog", "predefined-" + std::to_string(k) + ".bin", w.take());
+    }
+}
+
+// Picture records (the picture layout: which, placement, zoom, destination, record).
+void Pictures(const plat::Bytes& jpeg) {
+    auto header = [](plat::ByteWriter& w, int which, int placement) {
+        w.u8(static_cast<std::uint8_t>(which));
+        w.u8(static_cast<std::uint8_t>(placement));
+        w.u16(1000);
+        w.u16(2000);
+        w.u16(2);
+        w.u16(3);
+        w.u16(25);
+        w.u16(20);
+    };
+    auto picture = [&](const plat::Bytes& file, const std::string& name, int placement) {
+        CPic pic;
+        pic.SetFileBytes(file);
+        plat::ByteWriter w;
+        header(w, 0, placement);
+        plat::Archive ar(w);
+        pic.Serialize(ar);
+        Write("picture", name, w.take());
+    };
+    if (!jpeg.empty())
+        for (int placement : {PP_STRETCH, PP_MIDDLE, PP_TILE, PP_FIT_TILE})
+            picture(jpeg, "jpeg-" + std::to_string(placement) + ".bin", placement);
+    QImage small(5, 3, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    for (const char* format : {"BMP", "ICO"}) {
+        QByteArray file;
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::WriteOnly);
+        if (small.save(&buffer, format))
+            picture(plat::Bytes(file.begin(), file.end()), std::string(format) + ".bin", PP_FIT_CENTRE);
+    }
+    {
+        CCtPic pic;
+        const plat::Colour colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
+        for (int direction = 1; direction <= 4; ++direction) {
+            pic.RenderGradient(direction, 25, 20, colours, 3);
+            plat::ByteWriter w;
+            header(w, 1, 0);
+            plat::Archive ar(w);
+            pic.Serialize(ar);
+            Write("picture", "gradient-" + std::to_string(direction) + ".bin", w.take());
+        }
+    }
+    {
+        CPCXPic pic;
+        pic.SetBits(20, 2, plat::Bytes{0xF0, 0x0F, 0xAA, 0x55, 0xFF, 0x00, 0x12, 0x34});
+        plat::ByteWriter w;
+        header(w, 2, 0);
+        plat::Archive ar(w);
+        pic.Serialize(ar);
+        Write("picture", "mono.bin", w.take());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: fuzz_seedgen OUT [PICTURE.jpg]\n");
+        return 2;
+    }
+    g_out = argv[1];
+    fuzzsupport::EnsureApplication();
+    plat::Bytes jpeg;
+    if (argc > 2) {
+        std::ifstream in(argv[2], std::ios::binary);
+        jpeg.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    Documents(jpeg);
+    Programs();
+    Pictures(jpeg);
+    return 0;
+}
