@@ -31,7 +31,7 @@ $(ASAN_BUILD)/build.ninja: CMakeLists.txt
 test-asan: setup $(ASAN_BUILD)/build.ninja
 	@find $(ASAN_BUILD) -path '*_autogen/timestamp' -delete
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 clean:
