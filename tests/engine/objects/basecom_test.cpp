@@ -52,12 +52,7 @@ Bytes Record(const RecordFields& f) {
     return w.take();
 }
 
-Bytes Write(CBaseCom& object) {
-    plat::ByteWriter w;
-    plat::Archive ar(w);
-    object.Serialize(ar);
-    return w.take();
-}
+using figuretest::Write;
 
 struct ReadResult {
     std::unique_ptr<CBaseCom> object;
@@ -65,10 +60,9 @@ struct ReadResult {
 };
 
 ReadResult Read(const Bytes& bytes) {
-    plat::ByteReader r(bytes);
-    plat::Archive ar(r);
-    auto object = ReadObjectFromArchive(ar);
-    return {std::move(object), r.position()};
+    ReadResult result{nullptr, 0};
+    result.object = figuretest::Read(bytes, &result.consumed);
+    return result;
 }
 
 const Bytes kTwoProps{2, 0, 4, 0, 0x10, 0x20, 0x30, 0x40, 3, 0, 2, 0, 0, 0};

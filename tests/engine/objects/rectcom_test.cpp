@@ -30,20 +30,9 @@ Bytes Hex(const std::string& text) {
     return out;
 }
 
-Bytes Write(CBaseCom& object) {
-    plat::ByteWriter w;
-    plat::Archive ar(w);
-    object.Serialize(ar);
-    return w.take();
-}
+using figuretest::Write;
 
-std::unique_ptr<CBaseCom> Read(const Bytes& bytes, std::size_t* consumed = nullptr) {
-    plat::ByteReader r(bytes);
-    plat::Archive ar(r);
-    auto object = ReadObjectFromArchive(ar);
-    if (consumed) *consumed = r.position();
-    return object;
-}
+using figuretest::Read;
 
 // The base part of a type-2 record with no link and no property list.
 const std::string kBasePart =

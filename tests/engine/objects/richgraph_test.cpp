@@ -1,3 +1,4 @@
+#include "tests/engine/objects/figure_fixture.h"
 #include "engine/objects/richgraph.h"
 
 #include <gtest/gtest.h>
@@ -82,18 +83,8 @@ void SetTexts(CBaseCom& o, const std::string& record) {
     ASSERT_TRUE(o.SetProperty(PROPKEY_TEXTS, record.data(), static_cast<std::uint16_t>(record.size())));
 }
 
-plat::Bytes Record(CBaseCom& o) {
-    plat::ByteWriter w;
-    plat::Archive ar(w);
-    o.Serialize(ar);
-    return w.take();
-}
-
-std::unique_ptr<CBaseCom> Read(const plat::Bytes& bytes) {
-    plat::ByteReader r(bytes);
-    plat::Archive ar(r);
-    return ReadObjectFromArchive(ar);
-}
+plat::Bytes Record(CBaseCom& o) { return figuretest::Write(o); }
+using figuretest::Read;
 
 void PutI32(plat::Bytes& b, std::size_t at, std::int32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));

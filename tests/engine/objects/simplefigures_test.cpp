@@ -19,20 +19,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Write(CBaseCom& object) {
-    plat::ByteWriter w;
-    plat::Archive ar(w);
-    object.Serialize(ar);
-    return w.take();
-}
+using figuretest::Write;
 
-std::unique_ptr<CBaseCom> Read(const Bytes& bytes, std::size_t* consumed = nullptr) {
-    plat::ByteReader r(bytes);
-    plat::Archive ar(r);
-    auto object = ReadObjectFromArchive(ar);
-    if (consumed) *consumed = r.position();
-    return object;
-}
+using figuretest::Read;
 
 // Writes the object, reads the record back through the object reader, and gives the copy.
 std::unique_ptr<CBaseCom> RoundTrip(CBaseCom& object, Bytes* record) {
