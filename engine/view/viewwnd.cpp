@@ -891,32 +891,25 @@ void CViewWnd::keyPressEvent(QKeyEvent* e) {
     // The view has no keys of its own: they are the canvas's, which hears of them through
     // the copies, so the originals stop here.
     e->accept();
-    ForwardedInput in;
-    in.kind = ForwardedInput::KeyDown;
-    in.key = e->key();
-    in.nativeVirtualKey = e->nativeVirtualKey();
-    in.modifiers = e->modifiers();
-    in.autoRepeat = e->isAutoRepeat();
-    in.text = e->text();
-    in.event.reset(e->clone());
-    Forward(in);
-    if (!e->text().isEmpty()) {
-        in.kind = ForwardedInput::Char;
-        in.event.reset();
-        Forward(in);
-    }
+    ForwardKey(ForwardedInput::KeyDown, e);
+    if (!e->text().isEmpty()) ForwardKey(ForwardedInput::Char, e);
 }
 
 void CViewWnd::keyReleaseEvent(QKeyEvent* e) {
     e->accept();
+    ForwardKey(ForwardedInput::KeyUp, e);
+}
+
+// The character that follows a key press carries no event copy of its own.
+void CViewWnd::ForwardKey(ForwardedInput::Kind kind, const QKeyEvent* e) {
     ForwardedInput in;
-    in.kind = ForwardedInput::KeyUp;
+    in.kind = kind;
     in.key = e->key();
     in.nativeVirtualKey = e->nativeVirtualKey();
     in.modifiers = e->modifiers();
     in.autoRepeat = e->isAutoRepeat();
     in.text = e->text();
-    in.event.reset(e->clone());
+    if (kind != ForwardedInput::Char) in.event.reset(e->clone());
     Forward(in);
 }
 

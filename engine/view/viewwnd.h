@@ -197,6 +197,7 @@ private:
     void OnScrollBarAction(Qt::Orientation orientation, int action);
     void Forward(const ForwardedInput& input);
     void ForwardMouse(ForwardedInput::Kind kind, const QMouseEvent* e);
+    void ForwardKey(ForwardedInput::Kind kind, const QKeyEvent* e);
     void ForgetPageObjects();
     void UpdateWindowNow();
     void ApplyScrollBarPolicy();
