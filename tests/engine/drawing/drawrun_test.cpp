@@ -1,4 +1,5 @@
 #include "engine/drawing/drawrun.h"
+#include "tests/support/outline_records.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -10,16 +11,6 @@
 
 #include "engine/drawing/predefined.h"
 
-namespace plat {
-// Readable failures for recorded outlines.
-static void PrintTo(const OutlineRecord& r, std::ostream* os) {
-    static const char* const kinds[] = {"Move", "Line", "Bezier", "Polygon"};
-    *os << kinds[r.kind] << "(";
-    for (const Point& p : r.points)
-        *os << " " << p.x << "," << p.y;
-    *os << " )";
-}
-}  // namespace plat
 
 using plat::OutlineRecord;
 using plat::OutlineRecording;
@@ -28,11 +19,11 @@ using plat::Rect;
 
 namespace {
 
-using Pts = std::vector<Point>;
-OutlineRecord Move(Point p) { return {OutlineRecord::Move, {p}}; }
-OutlineRecord Line(Point p) { return {OutlineRecord::Line, {p}}; }
-OutlineRecord Bez(Pts p) { return {OutlineRecord::Bezier, std::move(p)}; }
-OutlineRecord Poly(Pts p) { return {OutlineRecord::Polygon, std::move(p)}; }
+using outlinetest::Bez;
+using outlinetest::Line;
+using outlinetest::Move;
+using outlinetest::Poly;
+using outlinetest::Pts;
 
 std::vector<std::uint8_t> Words(std::initializer_list<int> words) {
     std::vector<std::uint8_t> bytes;

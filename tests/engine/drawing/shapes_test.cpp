@@ -1,4 +1,5 @@
 #include "engine/drawing/shapes.h"
+#include "tests/support/outline_records.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -13,11 +14,11 @@ using plat::OutlineRecording;
 
 namespace {
 
-using Pts = std::vector<Point>;
-OutlineRecord Move(Point p) { return {OutlineRecord::Move, {p}}; }
-OutlineRecord Line(Point p) { return {OutlineRecord::Line, {p}}; }
-OutlineRecord Bez(Pts p) { return {OutlineRecord::Bezier, std::move(p)}; }
-OutlineRecord Poly(Pts p) { return {OutlineRecord::Polygon, std::move(p)}; }
+using outlinetest::Bez;
+using outlinetest::Line;
+using outlinetest::Move;
+using outlinetest::Poly;
+using outlinetest::Pts;
 
 template <class F>
 std::vector<OutlineRecord> Record(F draw) {
