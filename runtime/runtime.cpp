@@ -1,4 +1,5 @@
 #include "runtime/runtime.h"
+#include "engine/unit/unit_input.h"
 
 #include "runtime/keys.h"
 
@@ -20,21 +21,6 @@ Runtime* g_current = nullptr;
 bool IsNumberKind(UnitPropertyKind kind) {
     return kind == UnitPropertyKind::Int || kind == UnitPropertyKind::Bool ||
            kind == UnitPropertyKind::Colour;
-}
-
-bool IsInputEvent(QEvent::Type type) {
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-        return true;
-    default:
-        return false;
-    }
 }
 
 std::optional<Qt::CursorShape> CursorShape(int cursor) {
@@ -66,7 +52,7 @@ public:
     explicit InputWatcher(Runtime& runtime) : runtime_(runtime) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!IsInputEvent(event->type()))
+        if (!IsForwardedUnitInput(event->type()))
             return false;
         auto it = runtime_.byWidget_.find(watched);
         if (it == runtime_.byWidget_.end())

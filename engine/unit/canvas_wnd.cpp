@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/unit/canvas_unit.h"
+#include "engine/unit/unit_input.h"
 #include "engine/view/page.h"
 #include "engine/view/viewwnd.h"
 #include "platform/numbers.h"
@@ -14,21 +15,6 @@
 namespace {
 
 constexpr int kViewControlId = 1;
-
-bool IsForwardedInput(QEvent::Type type) {
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The unit's events for the view's codes; -1 for a code that raises none.
 int EventForViewCode(int code) {
@@ -329,7 +315,7 @@ bool CCanvasWnd::event(QEvent* e) {
     }
     // Copies of the view's input end here: the runtime has seen them already, and the form
     // must not take them for its own.
-    if (IsForwardedInput(e->type())) {
+    if (IsForwardedUnitInput(e->type())) {
         e->accept();
         return true;
     }
@@ -357,7 +343,7 @@ void CCanvasWnd::OnViewEvent(int code, FigureRef figure) {
 }
 
 void CCanvasWnd::OnViewInput(const ForwardedInput& input) {
-    if (input.event && IsForwardedInput(input.event->type()))
+    if (input.event && IsForwardedUnitInput(input.event->type()))
         QCoreApplication::postEvent(this, input.event->clone());
 }
 
