@@ -8,6 +8,8 @@
 // here takes the byte length and never looks past it, whatever the words say.
 
 #include "platform/archive.h"
+#include "platform/gditypes.h"
+#include "platform/numbers.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -44,6 +46,17 @@ enum DrawAction : std::uint16_t {
 inline constexpr int DRAW_ACTION_COUNT = 26;
 // Full width or height of the figure's rectangle in program coordinates.
 inline constexpr std::uint16_t DRAW_COORD_MAX = 8191;
+
+// A drawing point 0..8191 placed onto a rectangle of the given size whose top-left is origin,
+// mirrored first when asked. Points and sizes come from stored data, so nothing may overflow.
+inline plat::Point MapDrawCoords(plat::Point draw, bool mirrorH, bool mirrorV, plat::Point origin, std::int64_t width,
+                                 std::int64_t height) {
+    const auto axis = [](std::int32_t o, std::int32_t pos, bool mirror, std::int64_t extent) {
+        const std::int32_t m = mirror ? plat::SaturateInt(std::int64_t{DRAW_COORD_MAX} - pos) : pos;
+        return plat::SaturateInt(std::int64_t{o} + plat::MulDiv(m, plat::SaturateInt(extent), DRAW_COORD_MAX));
+    };
+    return {axis(origin.x, draw.x, mirrorH, width), axis(origin.y, draw.y, mirrorV, height)};
+}
 // As the x word of 移动到, 画直线到, 画水平线到 and 到垂直线到: the y word names a 记忆点.
 inline constexpr std::uint16_t DRAW_MEMORY_POINT = 0xFFFF;
 // The most argument words any action takes.

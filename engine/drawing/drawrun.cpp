@@ -135,12 +135,7 @@ DrawProgramFigure DrawProgramFigure::OfObject(const CBaseCom& object) {
 }
 
 Point DrawProgramFigure::Map(std::uint16_t x, std::uint16_t y, Point origin) const {
-    const std::int32_t mx = mirrorH ? DRAW_COORD_MAX - x : x;
-    const std::int32_t my = mirrorV ? DRAW_COORD_MAX - y : y;
-    const auto axis = [](std::int32_t o, std::int32_t pos, std::int64_t extent) {
-        return plat::SaturateInt(std::int64_t{o} + plat::MulDiv(pos, plat::SaturateInt(extent), DRAW_COORD_MAX));
-    };
-    return {axis(origin.x, mx, rect.Width()), axis(origin.y, my, rect.Height())};
+    return MapDrawCoords({x, y}, mirrorH, mirrorV, origin, rect.Width(), rect.Height());
 }
 
 Point DrawProgramFigure::RotationCentre(Point origin) const {

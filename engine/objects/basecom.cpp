@@ -135,31 +135,12 @@ const std::uint8_t* CBaseCom::GetProperty(int key, std::uint16_t* length) const 
     return nullptr;
 }
 
-namespace {
-
-// Stored rectangles come from files, so their sizes and sums may leave the int32 range.
-std::int32_t MapAxis(std::int32_t origin, std::int32_t pos, std::int64_t extent) {
-    return plat::SaturateInt(std::int64_t{origin} + plat::MulDiv(pos, plat::SaturateInt(extent), DRAW_COORD_MAX));
-}
-
-// Points outside 0..8191 come from stored data too; mirroring one must not overflow.
-std::int32_t Mirrored(std::int32_t v, bool mirror) {
-    return mirror ? plat::SaturateInt(std::int64_t{DRAW_COORD_MAX} - v) : v;
-}
-
-}  // namespace
-
 CPoint CBaseCom::MapDrawPointToRect(CPoint p, const CRect& r) const {
-    const std::int32_t mx = Mirrored(p.x, flags & OF_MIRROR_H);
-    const std::int32_t my = Mirrored(p.y, flags & OF_MIRROR_V);
-    return {MapAxis(r.left, mx, std::int64_t{r.right} - r.left), MapAxis(r.top, my, std::int64_t{r.bottom} - r.top)};
+    return MapDrawCoords(p, flags & OF_MIRROR_H, flags & OF_MIRROR_V, {r.left, r.top}, r.Width(), r.Height());
 }
 
 CPoint CBaseCom::MapDrawPoint(CPoint p, CPoint origin) const {
-    const std::int32_t mx = Mirrored(p.x, flags & OF_MIRROR_H);
-    const std::int32_t my = Mirrored(p.y, flags & OF_MIRROR_V);
-    return {MapAxis(origin.x, mx, std::int64_t{rect.right} - rect.left),
-            MapAxis(origin.y, my, std::int64_t{rect.bottom} - rect.top)};
+    return MapDrawCoords(p, flags & OF_MIRROR_H, flags & OF_MIRROR_V, origin, rect.Width(), rect.Height());
 }
 
 // ---------------------------------------------------------------------------------------
