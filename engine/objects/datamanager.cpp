@@ -90,7 +90,9 @@ bool CStorageAllocer::ReallocBlock(std::uint32_t id, std::uint32_t n) {
     if (!b || n > kMaxDataLength) return false;
     const std::int64_t spare = static_cast<std::int64_t>(b->capacity) - n;
     if (spare < 0 || spare > b->reserve) {
-        if (!Allocate(*b, n + b->reserve)) return false;
+        // Giving memory back is only an economy: a shrink that cannot get its smaller block
+        // keeps the larger one, so callers that already moved their bytes stay consistent.
+        if (!Allocate(*b, n + b->reserve) && spare < 0) return false;
     }
     const auto old = static_cast<std::uint32_t>(b->length);
     // Bytes kept in the reserve may hold what an earlier, longer content left there.
