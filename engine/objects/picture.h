@@ -174,6 +174,10 @@ public:
     std::int32_t Height() const { return height_; }
 
 private:
+    static std::int64_t RowBytes(std::int32_t width);
+    // Whether the bits hold every row of the size stated.
+    bool BitsCoverSize() const;
+
     plat::Bytes bits_;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -180,20 +181,50 @@ bool CCtPic::DrawGradient(plat::Dc& dc, const plat::Rect& destLogical, const pla
 
 bool CPCXPic::Draw(plat::Dc& dc, std::int32_t x, std::int32_t y, std::int32_t zoomX, std::int32_t zoomY,
                    std::uint32_t rop) const {
-    QImage bitmap = MakeBitmap();
-    if (bitmap.isNull()) return false;
-    // A monochrome copy takes the context's colours: clear bits the text colour, set bits
-    // the background colour.
-    bitmap.setColorTable({plat::ToQColor(dc.GetTextColor()).rgb(), plat::ToQColor(dc.GetBkColor()).rgb()});
-    const QImage colour = bitmap.convertToFormat(QImage::Format_RGB32);
+    if (!BitsCoverSize()) return false;
+    std::int32_t w = width_;
+    std::int32_t h = height_;
+    if (zoomX != 1000 || zoomY != 1000) {
+        w = plat::MulDiv(width_, zoomX, 1000);
+        h = plat::MulDiv(height_, zoomY, 1000);
+        if (w < 1 || h < 1) return false;
+    }
     const plat::Point at = dc.LPtoDP(plat::Point{x, y});
     if (rop == 0) rop = plat::SRCCOPY;
 
     DeviceUnits units(dc);
-    if (zoomX == 1000 && zoomY == 1000)
-        return dc.BitBlt(at.x, at.y, width_, height_, colour, 0, 0, rop);
-    const std::int32_t w = plat::MulDiv(width_, zoomX, 1000);
-    const std::int32_t h = plat::MulDiv(height_, zoomY, 1000);
-    if (w < 1 || h < 1) return false;
-    return dc.StretchBlt(at.x, at.y, w, h, colour, 0, 0, width_, height_, rop);
+    // The bits are the record itself; what is made from them here is only the part of the
+    // destination that can show anything, so a page-sized scan costs no more than the
+    // screen it lands on.
+    const QRect reach = Reachable(dc);
+    const std::int64_t left = std::max<std::int64_t>(at.x, reach.left());
+    const std::int64_t top = std::max<std::int64_t>(at.y, reach.top());
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{at.x} + w, std::int64_t{reach.left()} + reach.width());
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{at.y} + h, std::int64_t{reach.top()} + reach.height());
+    if (left >= right || top >= bottom) return true;
+    const int vw = static_cast<int>(right - left);
+    const int vh = static_cast<int>(bottom - top);
+
+    // A monochrome copy takes the context's colours: clear bits the text colour, set bits
+    // the background colour.
+    const QRgb clear = plat::ToQColor(dc.GetTextColor()).rgb();
+    const QRgb set = plat::ToQColor(dc.GetBkColor()).rgb();
+    // Each destination pixel shows the source pixel under its centre.
+    std::vector<std::int32_t> column(static_cast<std::size_t>(vw));
+    for (int i = 0; i < vw; ++i)
+        column[static_cast<std::size_t>(i)] =
+            static_cast<std::int32_t>(((left + i - at.x) * 2 + 1) * width_ / (std::int64_t{w} * 2));
+    const std::size_t stride = static_cast<std::size_t>(RowBytes(width_));
+    QImage colour(vw, vh, QImage::Format_RGB32);
+    if (colour.isNull()) return false;
+    for (int j = 0; j < vh; ++j) {
+        const std::int64_t sy = ((top + j - at.y) * 2 + 1) * height_ / (std::int64_t{h} * 2);
+        const std::uint8_t* row = bits_.data() + static_cast<std::size_t>(sy) * stride;
+        QRgb* out = reinterpret_cast<QRgb*>(colour.scanLine(j));
+        for (int i = 0; i < vw; ++i) {
+            const std::int32_t sx = column[static_cast<std::size_t>(i)];
+            out[i] = (row[sx >> 3] & (0x80 >> (sx & 7))) ? set : clear;
+        }
+    }
+    return dc.BitBlt(static_cast<int>(left), static_cast<int>(top), vw, vh, colour, 0, 0, rop);
 }
