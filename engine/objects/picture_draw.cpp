@@ -4,12 +4,15 @@
 
 #include "engine/objects/picture.h"
 
+#include "engine/objects/picture_cache.h"
+
 #include "platform/dc.h"
 #include "platform/numbers.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -54,7 +57,28 @@ plat::Size LogicalToHimetric(const plat::Dc& dc, std::int32_t cx, std::int32_t c
     return plat::Size{plat::MulDiv(std::abs(d.cx), 2540, dpi), plat::MulDiv(std::abs(d.cy), 2540, dpi)};
 }
 
+// A picture is never decoded larger than this, however large it is drawn: beyond it the
+// painter scales up what was decoded.
+constexpr double kMaxDecodePixels = double(std::int64_t{16} << 20);
+constexpr double kMaxDecodeSide = 65536;
+
 }  // namespace
+
+QSize CPic::DecodeSizeFor(double drawnWidth, double drawnHeight) const {
+    double w = std::clamp(std::ceil(drawnWidth), 1.0, kMaxDecodeSide);
+    double h = std::clamp(std::ceil(drawnHeight), 1.0, kMaxDecodeSide);
+    // More pixels than the file holds would only be made up.
+    if (pixels_.isValid()) {
+        w = std::min(w, double(pixels_.width()));
+        h = std::min(h, double(pixels_.height()));
+    }
+    if (w * h > kMaxDecodePixels) {
+        const double f = std::sqrt(kMaxDecodePixels / (w * h));
+        w = std::max(1.0, std::floor(w * f));
+        h = std::max(1.0, std::floor(h * f));
+    }
+    return QSize(static_cast<int>(w), static_cast<int>(h));
+}
 
 bool CPic::Draw(const PictureDrawParams& p) const {
     if (!HasPicture() || !p.dc) return false;
@@ -72,9 +96,21 @@ bool CPic::Draw(const PictureDrawParams& p) const {
     const int dpi = dc.Map().Dpi();
     const QSize natural(plat::MulDiv(partW, dpi, 2540), plat::MulDiv(partH, dpi, 2540));
     if (natural.width() < 1 || natural.height() < 1) return false;
-    const double sx = static_cast<double>(image_.width()) / width_;
-    const double sy = static_cast<double>(image_.height()) / height_;
-    const QRectF source(offset.cx * sx, offset.cy * sy, partW * sx, partH * sy);
+    // The whole picture is as many times the part as the part is drawn.
+    const double wholeX = static_cast<double>(width_) / partW;
+    const double wholeY = static_cast<double>(height_) / partH;
+    // The picture decoded for a drawn size of the part, and the part's place in it.
+    QImage decoded;
+    QRectF source;
+    auto decodeFor = [&](QSize drawn) {
+        const QSize size = DecodeSizeFor(drawn.width() * wholeX, drawn.height() * wholeY);
+        decoded = PictureCache::Instance().Get(key_, size, [&] { return Decode(size); });
+        if (decoded.isNull()) return false;
+        const double sx = static_cast<double>(decoded.width()) / width_;
+        const double sy = static_cast<double>(decoded.height()) / height_;
+        source = QRectF(offset.cx * sx, offset.cy * sy, partW * sx, partH * sy);
+        return true;
+    };
 
     std::int32_t w = p.width;
     std::int32_t h = p.height;
@@ -96,10 +132,11 @@ bool CPic::Draw(const PictureDrawParams& p) const {
         // Straight onto the destination: transparent parts of icons and GIFs show through.
         QRect visible = dest & Reachable(dc);
         if (visible.isEmpty()) return true;
+        if (!decodeFor(dest.size())) return false;
         QImage off(visible.size(), QImage::Format_ARGB32_Premultiplied);
         off.fill(Qt::transparent);
         QPainter painter(&off);
-        painter.drawImage(QRectF(dest.translated(-visible.topLeft())), image_, source);
+        painter.drawImage(QRectF(dest.translated(-visible.topLeft())), decoded, source);
         painter.end();
         return dc.BitBlt(visible.left(), visible.top(), visible.width(), visible.height(), off, 0, 0, rop);
     }
@@ -109,6 +146,7 @@ bool CPic::Draw(const PictureDrawParams& p) const {
     const QRect target = plan.target.translated(dest.topLeft());
     const QRect visible = target & Reachable(dc);
     if (visible.isEmpty()) return true;
+    if (!decodeFor(plan.image)) return false;
 
     const QColor background = p.background == PICTURE_NO_BACKGROUND ? QColor(Qt::white) : plat::ToQColor(p.background);
     // Only the part of the off-screen bitmap that reaches the target is made.
@@ -118,14 +156,14 @@ bool CPic::Draw(const PictureDrawParams& p) const {
     const QRect picture(QPoint(0, 0), plan.image);
     if (!plan.tiled) {
         painter.translate(dest.topLeft() + plan.origin - visible.topLeft());
-        painter.drawImage(QRectF(picture), image_, source);
+        painter.drawImage(QRectF(picture), decoded, source);
     } else {
         const QPoint grid = dest.topLeft() - visible.topLeft();
         if (std::int64_t{plan.image.width()} * plan.image.height() <= std::int64_t{visible.width()} * visible.height()) {
             QImage tile(plan.image, QImage::Format_RGB32);
             tile.fill(background);
             QPainter tp(&tile);
-            tp.drawImage(QRectF(picture), image_, source);
+            tp.drawImage(QRectF(picture), decoded, source);
             tp.end();
             painter.setBrushOrigin(grid);
             painter.fillRect(off.rect(), QBrush(tile));
@@ -138,7 +176,7 @@ bool CPic::Draw(const PictureDrawParams& p) const {
             for (std::int64_t ty = std::int64_t{row0} * h0; ty + grid.y() < visible.height(); ty += h0) {
                 for (std::int64_t tx = std::int64_t{col0} * w0; tx + grid.x() < visible.width(); tx += w0) {
                     const QRect cell(static_cast<int>(tx) + grid.x(), static_cast<int>(ty) + grid.y(), w0, h0);
-                    painter.drawImage(QRectF(cell), image_, source);
+                    painter.drawImage(QRectF(cell), decoded, source);
                 }
             }
         }
