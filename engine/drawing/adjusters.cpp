@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/drawing/adjuster_words.h"
 #include "engine/drawing/drawprogram.h"
 #include "engine/drawing/geometry.h"
 #include "platform/numbers.h"
@@ -13,9 +14,8 @@ using plat::Rect;
 
 namespace {
 
-constexpr std::int32_t kMax = DRAW_COORD_MAX;          // 8191
-constexpr std::uint16_t kPosMask = 0x1FFF;             // position bits of an adjuster word
-constexpr std::size_t kAdjusterBytes = 4;              // x word, y word
+constexpr std::int32_t kMax = DRAW_COORD_MAX;  // 8191
+constexpr std::size_t kAdjusterBytes = ADJUSTER_SIZE;  // x word, y word
 
 std::int32_t Clamp(std::int32_t u, std::int32_t lo, std::int32_t hi) { return std::clamp(u, lo, hi); }
 std::int32_t Mirror(std::int32_t c, bool mirrored) { return mirrored ? kMax - c : c; }
@@ -31,14 +31,14 @@ int AdjusterCount(std::span<const std::uint8_t> adjusters) {
 // Position of adjuster i, axis 0 (x) or 1 (y). The caller has checked that i exists.
 std::int32_t AdjPos(std::span<const std::uint8_t> adjusters, int i, int axis) {
     return ReadDrawWord(&adjusters[kAdjusterBytes * static_cast<std::size_t>(i) + 2 * static_cast<std::size_t>(axis)]) &
-           kPosMask;
+           ADJ_POS_MASK;
 }
 
 // Replaces the position bits only; the kind and direction bits stay.
 void SetAdjPos(std::span<std::uint8_t> adjusters, int i, int axis, std::int32_t v) {
     std::uint8_t* p = &adjusters[kAdjusterBytes * static_cast<std::size_t>(i) + 2 * static_cast<std::size_t>(axis)];
     const std::uint16_t word = ReadDrawWord(p);
-    WriteDrawWord(p, static_cast<std::uint16_t>((word & ~kPosMask) | (static_cast<std::uint32_t>(v) & kPosMask)));
+    WriteDrawWord(p, static_cast<std::uint16_t>((word & ~ADJ_POS_MASK) | (static_cast<std::uint32_t>(v) & ADJ_POS_MASK)));
 }
 
 // The argument words of a program, by action number and argument number. The program's

@@ -13,7 +13,6 @@
 
 #include "engine/drawing/drawprogram.h"
 #include "engine/drawing/predefined.h"
-#include "engine/objects/messages.h"
 
 namespace {
 
