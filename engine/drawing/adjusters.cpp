@@ -928,6 +928,10 @@ int CalloutHandler(AdjusterCall& call) {
         const Point d = UnturnedDrag(call);
         pts[0] = {Add(pts[0].x, d.x), Add(pts[0].y, d.y)};
         const Rect b = BoundsOf(pts, 3);
+        // A box and tip on one line (only a stored record can hold such a box) leave nothing
+        // to measure against: the frame values would all be -1, which the line actions read
+        // as remembered points. The last shape stays.
+        if (b.Width() == 0 || b.Height() == 0) return 1;
         call.figure->Refit(g_drag.rect, b);
 
         Point tip = pts[0];

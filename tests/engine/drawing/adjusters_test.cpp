@@ -290,6 +290,23 @@ TEST(AdjusterRules, CalloutTailTakesTheSideFacingTheTip) {
     }
 }
 
+// A stored callout whose box has no width, with the tip above it: nothing to measure the
+// outline against, so the words stay.
+TEST(AdjusterRules, CalloutWithoutABoxWidthKeepsItsWords) {
+    Words w(57);
+    for (int i : {0, 1, 2}) {
+        w.adjusters[4 * i] = static_cast<std::uint8_t>(4000 & 0xFF);
+        w.adjusters[4 * i + 1] = static_cast<std::uint8_t>((w.adjusters[4 * i + 1] & 0xE0) | (4000 >> 8));
+    }
+    const auto program = w.program;
+    const auto adjusters = w.adjusters;
+    StandInFigure f;
+    ASSERT_EQ(Drag(w, f, 0, {0, 0}, {0, 100}), 1);
+    EXPECT_EQ(w.program, program);
+    EXPECT_EQ(w.adjusters, adjusters);
+    EXPECT_EQ(f.refits, 0);
+}
+
 TEST(AdjusterRules, CurveRefitsItsRectangleAndKeepsWordsOnALine) {
     Words w(2);
     StandInFigure f;
