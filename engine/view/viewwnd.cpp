@@ -678,8 +678,8 @@ CViewPage* CViewWnd::FindLinkedPage(const CBaseCom* object) const {
 // ---------------------------------------------------------------- clipboard
 
 bool CViewWnd::RegisterViewFormat() {
-    // The platform names the format by its MIME type; nothing can fail here.
-    clipboardFormatRegistered_ = true;
+    // The platform names the format by its MIME type: there is nothing to register and
+    // nothing can fail.
     return true;
 }
 

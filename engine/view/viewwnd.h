@@ -232,7 +232,6 @@ private:
     bool fixedTenPercent_ = false;
     int scrollStepX_;
     int scrollStepY_;
-    bool clipboardFormatRegistered_ = false;
     bool popupShown_ = false;
     bool inPlaceEditing_ = false;
     // View events posted while the editor ran, posted again once it has closed.

@@ -546,6 +546,28 @@ TEST_F(ViewTest, EventsPostedDuringInPlaceEditingArriveAfterTheEditorCloses) {
     EXPECT_EQ(moved, (std::vector<CBaseCom*>{b, a}));
 }
 
+// The palette's hidden view shows a page of the view it serves without owning it.
+TEST_F(ViewTest, AForeignPageIsShownWithoutBeingOwned) {
+    CViewPageList other;
+    other.ResetToOnePage();
+    CViewPage* page = other.PageAt(0);
+    auto f = std::make_unique<SolidFigure>(0x0000FF);
+    f->rect = {0, 0, 200, 200};
+    page->AddObject(std::move(f));
+    Add({300, 300, 500, 500});
+    view->SetBackColor(0x00FF00);
+    view->ShowForeignPage(page);
+    EXPECT_EQ(view->CurrentPage(), page);
+    EXPECT_EQ(view->CurrentPageIndex(), -1);
+    QImage shown = view->RenderClientArea();
+    EXPECT_EQ(shown.pixel(PixelOf({100, 100})), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(PixelOf({400, 400})), qRgb(0, 255, 0));
+    view->ShowForeignPage(nullptr);
+    EXPECT_EQ(view->CurrentPage(), nullptr);
+    view.reset();  // the page stays with its own list
+    EXPECT_EQ(page->ObjectCount(), 1);
+}
+
 TEST_F(ViewTest, HostMayCloseTheViewWhileThePopupMenuIsOpen) {
     Add({100, 100, 400, 400});
     CViewWnd::SetPopupRunner([this](QMenu&, const QPoint&) {
