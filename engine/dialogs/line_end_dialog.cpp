@@ -118,11 +118,17 @@ void CRichLineDialog::accept() {
     QDialog::accept();
 }
 
-bool EditLineEnd(ILineEnds& line, LineEnd end, std::optional<QPoint> screenPoint) {
-    const LineEndStyle now = line.GetLineEnd(end);
-    CRichLineDialog dialog(now.kind, now.lengthStep, now.widthStep, screenPoint);
+bool RunLineEndDialog(LineEndStyle& style, std::optional<CPoint> screenPoint) {
+    std::optional<QPoint> at;
+    if (screenPoint)
+        at = QPoint(screenPoint->x, screenPoint->y);
+    CRichLineDialog dialog(style.kind, style.lengthStep, style.widthStep, at);
     if (dialog.DoModal() != QDialog::Accepted)
         return false;
-    line.SetLineEnd(end, {dialog.Kind(), dialog.LengthStep(), dialog.WidthStep()});
+    // The steps are 1..3 and the kinds 0..11 unless they came in otherwise and were kept.
+    style = {static_cast<std::uint8_t>(dialog.Kind()), static_cast<std::uint8_t>(dialog.LengthStep()),
+             static_cast<std::uint8_t>(dialog.WidthStep())};
     return true;
 }
+
+void InstallLineEndDialog() { SetLineEndDialog(&RunLineEndDialog); }

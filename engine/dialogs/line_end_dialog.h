@@ -4,27 +4,11 @@
 // paint samples of the decorated line.
 
 #include "engine/dialogs/callback_combo.h"
+#include "engine/objects/richline.h"
 
 #include <QDialog>
 #include <QPoint>
 #include <optional>
-
-// The decoration of one end as a line keeps it.
-struct LineEndStyle {
-    int kind = 0;        // 0 none, 1..11
-    int lengthStep = 1;  // 1..3, along the line
-    int widthStep = 1;   // 1..3, across it
-    friend bool operator==(const LineEndStyle&, const LineEndStyle&) = default;
-};
-
-// What the dialog edits on a line: the decorations of its two ends.
-enum LineEnd : int { LINE_END_FIRST = 0, LINE_END_SECOND = 1 };
-class ILineEnds {
-public:
-    virtual ~ILineEnds() = default;
-    virtual LineEndStyle GetLineEnd(LineEnd end) const = 0;
-    virtual void SetLineEnd(LineEnd end, const LineEndStyle& style) = 0;
-};
 
 class CRichLineDialog : public QDialog {
     Q_OBJECT
@@ -67,5 +51,8 @@ private:
     int widthStep_;
 };
 
-// Opens the dialog on one end of a line and writes the choice back on OK; true then.
-bool EditLineEnd(ILineEnds& line, LineEnd end, std::optional<QPoint> screenPoint);
+// The line's seam: opens the dialog on one end's decoration and writes the choice into
+// style on OK (true); Cancel leaves style alone.
+bool RunLineEndDialog(LineEndStyle& style, std::optional<CPoint> screenPoint);
+// Fills the line figures' seam with RunLineEndDialog, as the unit does when it starts.
+void InstallLineEndDialog();

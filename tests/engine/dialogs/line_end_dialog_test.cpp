@@ -32,12 +32,15 @@ TEST(RichLineDialog, TemplateAndLists) {
 
 TEST(RichLineDialog, Table) {
     constexpr int kNone = -1;   // no selection, or no action
+    struct Style {
+        int kind, lengthStep, widthStep;
+    };
     struct Case {
-        LineEndStyle in;
+        Style in;
         int kindShown, sizeShown;
         bool sizeEnabled;
         int chooseKind, chooseSize;
-        LineEndStyle out;
+        Style out;
     } cases[] = {
         // Opening: the size item follows the two steps.
         {{1, 1, 1}, 1, 0, true, kNone, kNone, {1, 1, 1}},
@@ -78,28 +81,16 @@ TEST(RichLineDialog, Table) {
             Choose(d.SizeList(), c.chooseSize);
         d.accept();
         EXPECT_EQ(d.result(), QDialog::Accepted);
-        EXPECT_EQ((LineEndStyle{d.Kind(), d.LengthStep(), d.WidthStep()}), c.out);
+        EXPECT_EQ(d.Kind(), c.out.kind);
+        EXPECT_EQ(d.LengthStep(), c.out.lengthStep);
+        EXPECT_EQ(d.WidthStep(), c.out.widthStep);
     }
 }
 
-namespace {
-
-struct FakeLine : ILineEnds {
-    LineEndStyle ends[2] = {{1, 2, 3}, {6, 1, 1}};
-    int sets = 0;
-    LineEndStyle GetLineEnd(LineEnd end) const override { return ends[end]; }
-    void SetLineEnd(LineEnd end, const LineEndStyle& s) override {
-        ends[end] = s;
-        ++sets;
-    }
-};
-
-}  // namespace
-
-TEST(RichLineDialog, EditLineEndWritesOnlyTheChosenEndAndOnlyOnOk) {
+TEST(RichLineDialog, SeamWritesTheChoiceOnlyOnOk) {
     plat::ScriptedPrompts prompts;
     plat::ScopedPrompts scope(prompts);
-    FakeLine line;
+    LineEndStyle style{6, 1, 1};
     prompts.AnswerDialog([](QDialog& dialog) {
         auto& d = static_cast<CRichLineDialog&>(dialog);
         EXPECT_EQ(d.KindList()->currentIndex(), 6);
@@ -108,9 +99,8 @@ TEST(RichLineDialog, EditLineEndWritesOnlyTheChosenEndAndOnlyOnOk) {
         d.accept();
         return d.result();
     });
-    EXPECT_TRUE(EditLineEnd(line, LINE_END_SECOND, std::nullopt));
-    EXPECT_EQ(line.ends[LINE_END_SECOND], (LineEndStyle{10, 3, 1}));
-    EXPECT_EQ(line.ends[LINE_END_FIRST], (LineEndStyle{1, 2, 3}));
+    EXPECT_TRUE(RunLineEndDialog(style, CPoint{30, 40}));
+    EXPECT_EQ(style, (LineEndStyle{10, 3, 1}));
 
     prompts.AnswerDialog([](QDialog& dialog) {
         auto& d = static_cast<CRichLineDialog&>(dialog);
@@ -118,9 +108,8 @@ TEST(RichLineDialog, EditLineEndWritesOnlyTheChosenEndAndOnlyOnOk) {
         d.reject();
         return d.result();
     });
-    EXPECT_FALSE(EditLineEnd(line, LINE_END_FIRST, std::nullopt));
-    EXPECT_EQ(line.ends[LINE_END_FIRST], (LineEndStyle{1, 2, 3}));
-    EXPECT_EQ(line.sets, 1);
+    EXPECT_FALSE(RunLineEndDialog(style, std::nullopt));
+    EXPECT_EQ(style, (LineEndStyle{10, 3, 1}));
     EXPECT_TRUE(prompts.AllAnswersUsed());
 }
 
@@ -213,4 +202,27 @@ TEST(CallbackComboBox, SamplesDrawTheDecoratedLineInTheLeftTwoThirds) {
     const QImage narrow = paint(d.SizeList(), 0);
     const QImage wide = paint(d.SizeList(), 6);
     EXPECT_GT(InkPixels(wide, QRect(60, 2, 50, 32), white), InkPixels(narrow, QRect(60, 2, 50, 32), white));
+}
+
+TEST(RichLineDialog, ALineEditsTheEndOfItsButtonThroughTheInstalledDialog) {
+    InstallLineEndDialog();
+    plat::ScriptedPrompts prompts;
+    plat::ScopedPrompts scope(prompts);
+    CRichLine line;
+    line.buttonPlacement = LINE_BUTTONS_BOTH;
+    line.kind1 = 2;
+    line.kind2 = 8;
+    line.widthStep2 = 3;
+    prompts.AnswerDialog([](QDialog& dialog) {
+        auto& d = static_cast<CRichLineDialog&>(dialog);
+        EXPECT_EQ(d.KindList()->currentIndex(), 8);
+        EXPECT_EQ(d.SizeList()->currentIndex(), 6);
+        Choose(d.SizeList(), 4);
+        d.accept();
+        return d.result();
+    });
+    EXPECT_TRUE(line.EditEndStyle(line.ButtonEnd(3), CPoint{10, 10}));
+    EXPECT_EQ(line.EndStyle(LineEnd::Second), (LineEndStyle{8, 2, 2}));
+    EXPECT_EQ(line.EndStyle(LineEnd::First), (LineEndStyle{2, 1, 1}));
+    EXPECT_EQ(prompts.dialogs(), std::vector<QString>{QString::fromUtf8("线条端点设定:")});
 }
