@@ -13,7 +13,25 @@ const QString& CUnitEdit::DefaultUnit() {
     return unit;
 }
 
-CUnitEdit::CUnitEdit(QWidget* parent) : QLineEdit(parent) {}
+CUnitEdit::CUnitEdit(QWidget* parent) : QLineEdit(parent) { ShowSelection(false); }
+
+void CUnitEdit::ShowSelection(bool on) {
+    // A field that is not being edited keeps its selection but does not show it, so a
+    // dialog full of freshly set values does not look all highlighted.
+    QPalette p = palette();
+    const QPalette standard = parentWidget() ? parentWidget()->palette() : QPalette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, QPalette::Highlight, on ? standard.color(g, QPalette::Highlight) : standard.color(g, QPalette::Base));
+        p.setColor(g, QPalette::HighlightedText,
+                   on ? standard.color(g, QPalette::HighlightedText) : standard.color(g, QPalette::Text));
+    }
+    setPalette(p);
+}
+
+void CUnitEdit::focusOutEvent(QFocusEvent* event) {
+    ShowSelection(false);
+    QLineEdit::focusOutEvent(event);
+}
 
 void CUnitEdit::SetValue(int value, const QString* unit) {
     std::string number;
@@ -55,6 +73,7 @@ void CUnitEdit::focusInEvent(QFocusEvent* event) {
     // Qt hands the focus over before the press arrives, so the press has to learn from here
     // that the field was not being edited before it.
     focusedByPress_ = event->reason() == Qt::MouseFocusReason;
+    ShowSelection(true);
     QLineEdit::focusInEvent(event);
 }
 

@@ -29,8 +29,11 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void ShowSelection(bool on);
+
     bool focusedByPress_ = false;
 };

@@ -36,7 +36,7 @@ FontDialog::FontDialog(const FontChoice& initial, QWidget* parent)
     setWindowTitle(U("字体"));
     setFont(DialogFont());
     const DialogUnits du = DialogUnits::Standard();
-    setFixedSize(du.Size(252, 168));
+    setFixedSize(du.Size(252, 134));
 
     auto* faceLabel = new QLabel(U("字体(&F):"), this);
     faceLabel->setGeometry(du.Rect(7, 7, 98, 9));
@@ -68,13 +68,13 @@ FontDialog::FontDialog(const FontChoice& initial, QWidget* parent)
     auto* effects = new QGroupBox(U("效果"), this);
     effects->setGeometry(du.Rect(7, 38, 98, 70));
     strikeOut_ = new QCheckBox(U("删除线(&K)"), effects);
-    strikeOut_->setGeometry(du.Rect(6, 12, 86, 12));
+    strikeOut_->setGeometry(du.Rect(6, 14, 86, 12));
     underline_ = new QCheckBox(U("下划线(&U)"), effects);
-    underline_->setGeometry(du.Rect(6, 27, 86, 12));
+    underline_->setGeometry(du.Rect(6, 29, 86, 12));
     auto* colorLabel = new QLabel(U("颜色(&C):"), effects);
-    colorLabel->setGeometry(du.Rect(6, 44, 40, 9));
+    colorLabel->setGeometry(du.Rect(6, 48, 40, 10));
     color_ = new ColorPickerButton(effects);
-    color_->setGeometry(du.Rect(48, 42, 42, 14));
+    color_->setGeometry(du.Rect(48, 46, 44, 14));
 
     auto* sampleBox = new QGroupBox(U("示例"), this);
     sampleBox->setGeometry(du.Rect(112, 38, 133, 70));
@@ -85,10 +85,10 @@ FontDialog::FontDialog(const FontChoice& initial, QWidget* parent)
     auto* ok = new QPushButton(U("确定"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
-    ok->setGeometry(du.Rect(140, 148, 50, 14));
+    ok->setGeometry(du.Rect(140, 114, 50, 14));
     auto* cancel = new QPushButton(U("取消"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setGeometry(du.Rect(195, 148, 50, 14));
+    cancel->setGeometry(du.Rect(195, 114, 50, 14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
