@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <cstdint>
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -63,9 +64,9 @@ int CUnitEdit::ParseTenths(const QString& text) {
     std::int64_t tenths = 0;
     if (i < text.size() && text[i] == QLatin1Char('.') && digit(i + 1) >= 0)
         tenths = digit(i + 1);
-    std::int64_t v = whole * 10 + tenths;
-    if (v > kLimit)
-        v = kLimit;
+    // The smallest int has one more unit than the largest, so every value this edit shows
+    // reads back as itself.
+    const std::int64_t v = std::min(whole * 10 + tenths, negative ? kLimit + 1 : kLimit);
     return static_cast<int>(negative ? -v : v);
 }
 

@@ -26,6 +26,7 @@ TEST(UnitEdit, SetValueTable) {
         {120, nullptr, "12 毫米"}, {125, nullptr, "12.5 毫米"}, {-35, nullptr, "-3.5 毫米"},
         {0, nullptr, "0 毫米"},    {-5, "°", "-0.5°"},          {5, "磅", "0.5磅"},
         {3599, "°", "359.9°"},     {20000, nullptr, "2000 毫米"},
+        {INT_MIN, "磅", "-214748364.8磅"}, {INT_MAX, "磅", "214748364.7磅"},
     };
     for (const Case& c : cases) {
         CUnitEdit edit;
@@ -35,6 +36,7 @@ TEST(UnitEdit, SetValueTable) {
             edit.SetValue(c.value);
         EXPECT_EQ(edit.text(), U(c.shown)) << c.value;
         EXPECT_EQ(edit.selectedText(), U(c.shown)) << "a new value is selected whole";
+        EXPECT_EQ(edit.GetValue(), c.value) << "what is shown reads back as itself";
     }
 }
 
@@ -49,7 +51,8 @@ TEST(UnitEdit, GetValueTable) {
         {"--5", 0},     {"5-", 50},           {"１２", 0},  // full-width digits are not digits
         {"214748364", 2147483640}, {"214748364.7", INT_MAX},
         // Too long for an int: saturates instead of wrapping to something small.
-        {"4294967296", INT_MAX}, {"99999999999999999999", INT_MAX}, {"-99999999999999999999", -INT_MAX},
+        {"4294967296", INT_MAX}, {"99999999999999999999", INT_MAX}, {"-99999999999999999999", INT_MIN},
+        {"-214748364.8", INT_MIN}, {"214748364.8", INT_MAX},
         {"429496729.7", INT_MAX},
     };
     for (const Case& c : cases) {
