@@ -60,6 +60,9 @@ public:
     // The outline drawn with the rectangle at the origin, or none; the caller owns it and
     // deletes it.
     virtual std::unique_ptr<plat::OutlineRecording> MakeMetafile();
+    // Whether a new figure takes its extent from its own points (polylines), so that a
+    // plain click in a creation drag must not give it the click size.
+    virtual bool SizesItselfWhenCreated() const;
     virtual int OnMessage(int code, void* param, void* result);
 
     // Everything becomes 0 and the link name empty; a handle in propList is not released.
