@@ -120,9 +120,6 @@ void CBaseCom::Serialize(plat::Archive& ar) {
 
 std::unique_ptr<plat::OutlineRecording> CBaseCom::MakeMetafile() { return nullptr; }
 
-// Polylines (type code 11) size themselves from the points the creation collected.
-bool CBaseCom::SizesItselfWhenCreated() const { return TypeCode() == 11; }
-
 bool CBaseCom::SetProperty(int key, const void* bytes, std::uint16_t length) {
     if (propList == 0) propList = g_dataManager->NewHandle(DM_PROPLIST);
     return g_dataManager->SetProp(propList, static_cast<std::uint16_t>(key), bytes, length, true);

@@ -61,9 +61,6 @@ public:
     // The outline drawn with the rectangle at the origin, or none; the caller owns it and
     // deletes it.
     virtual std::unique_ptr<plat::OutlineRecording> MakeMetafile();
-    // Whether a new figure takes its extent from its own points (polylines), so that a
-    // plain click in a creation drag must not give it the click size.
-    virtual bool SizesItselfWhenCreated() const;
     virtual int OnMessage(int code, void* param, void* result);
 
     // True for a figure whose creation drag sets its rectangle itself (the polyline): the

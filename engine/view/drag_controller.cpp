@@ -287,7 +287,7 @@ void DragController::EndCreate(bool endedByObject, bool created) {
     o->OnMessage(OM_CREATEEND, &createdFlag, &ended);
     CViewPage* page = view_.CurrentPage();
     if (createdFlag == 0 || !page) return;
-    if (!o->SizesItselfWhenCreated()) {
+    if (!o->SizesItselfInCreation()) {
         if (std::abs(std::int64_t{lastMessagePoint_.x} - createPress_.x) <= CLICK_SLOP_PIXELS)
             o->rect.right = plat::SaturateInt(std::int64_t{o->rect.left} + CLICK_CREATE_WIDTH);
         if (std::abs(std::int64_t{lastMessagePoint_.y} - createPress_.y) <= CLICK_SLOP_PIXELS)

@@ -6,6 +6,7 @@
 #include "tests/engine/view/view_fixture.h"
 #include "tests/support/synthetic_input.h"
 
+#include "engine/objects/linegraph.h"
 #include "engine/objects/richgraph.h"
 
 #include <QScrollBar>
@@ -54,7 +55,7 @@ public:
             return CBaseCom::OnMessage(code, param, result);
         }
     }
-    bool SizesItselfWhenCreated() const override { return true; }
+    bool SizesItselfInCreation() const override { return true; }
 
     CPoint start;
     std::vector<CPoint> points;
@@ -479,6 +480,33 @@ TEST_F(DragTest, TheSecondPressOfADoubleClickReachesTheCreationAsTheDoubleClick)
     // It sizes itself: no click size although the creation ended where it started.
     EXPECT_EQ(c->rect.Width(), 15);
     EXPECT_EQ(source.cleared, 1);
+    view->SetFigureSource(nullptr);
+}
+
+TEST_F(DragTest, APolylineDrawnWithClicksEndsAtTheDoubleClick) {
+    SetPrimaryButtonProbe([] { return false; });
+    OneFigureSource source;
+    auto line = std::make_unique<CLineGraph>();
+    CLineGraph* polyline = line.get();
+    source.next = std::move(line);
+    view->SetFigureSource(&source);
+    const QPoint a(50, 50), b(150, 60), c(160, 150);
+    Press(a);
+    Release(a);
+    Move(b);
+    Click(b);
+    Move(c);
+    DoubleClick(c);
+    SetPrimaryButtonProbe(nullptr);
+    EXPECT_FALSE(view->InDrag());
+    ASSERT_EQ(Page().ObjectCount(), 1);
+    ASSERT_EQ(Page().ObjectAt(0), polyline);
+    auto page = [&](QPoint p) {
+        CPoint q{p.x(), p.y()};
+        view->DPtoLP(&q, 1);
+        return CPoint{q.x - polyline->rect.left, q.y - polyline->rect.top};
+    };
+    EXPECT_EQ(polyline->Points(), (std::vector<CPoint>{page(a), page(b), page(c), page(c)}));
     view->SetFigureSource(nullptr);
 }
 
