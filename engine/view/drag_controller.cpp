@@ -78,7 +78,7 @@ void DragController::Start(Kind kind, bool withTimer) {
     cache_ = QImage();
     shown_.clear();
     focusShown_ = false;
-    if (withTimer) timer_.start();
+    if (withTimer) SetTimer();
     // The page image is taken now: an adjustment changes its figure as the drag goes, and
     // the page under the outlines must stay the one the drag started on.
     RenderFrame();
@@ -86,6 +86,7 @@ void DragController::Start(Kind kind, bool withTimer) {
 
 void DragController::Finish() {
     kind_ = Kind::None;
+    timerSet_ = false;
     timer_.stop();
     shown_.clear();
     focusShown_ = false;
@@ -166,7 +167,19 @@ void DragController::MoveCursorByKey(int qtKey) {
     MouseMove(p, KeyStateFlags());
 }
 
+void DragController::SetLiveTimer(bool live) {
+    liveTimer_ = live;
+    if (!live) timer_.stop();
+    else if (timerSet_) timer_.start();
+}
+
+void DragController::SetTimer() {
+    timerSet_ = true;
+    if (liveTimer_) timer_.start();
+}
+
 void DragController::TimerTick() {
+    if (!timerSet_) return;
     if (kind_ != Kind::Create && kind_ != Kind::RubberBand && kind_ != Kind::Move) return;
     const QSize client = view_.viewport()->size();
     const CPoint p = pointer_;
@@ -254,7 +267,7 @@ bool DragController::BeginCreate(std::unique_ptr<CBaseCom> object, CPoint point)
     Start(Kind::Create, false);
     createStart_ = PageAt(point);
     creating_->OnMessage(OM_CREATEBEGIN, &createStart_, nullptr);
-    timer_.start();
+    SetTimer();
     return true;
 }
 

@@ -79,7 +79,11 @@ public:
     CPoint Pointer() const { return pointer_; }
     // Moves the pointer by one pixel in the arrow key's direction; the move drives the drag.
     void MoveCursorByKey(int qtKey);
-    bool TimerRunning() const { return timer_.isActive(); }
+    // Whether timer 101 is set for the drag that runs.
+    bool TimerRunning() const { return timerSet_; }
+    // Off: the timer is set and killed as usual but never fires by itself; only TimerTick
+    // scrolls. Replays and tests stay independent of how fast they run.
+    void SetLiveTimer(bool live);
 
     // ---- the overlay: the page as cached at the start with the outlines inverted over it.
     void PaintFrame(plat::Dc& target, const QRect& clip);
@@ -104,6 +108,7 @@ private:
 
     bool CanStart() const;
     void Start(Kind kind, bool withTimer);
+    void SetTimer();
     void Finish();
     void ClearShown();
     void ShowChanged();
@@ -123,6 +128,8 @@ private:
     CViewWnd& view_;
     Kind kind_ = Kind::None;
     QTimer timer_;
+    bool timerSet_ = false;
+    bool liveTimer_ = true;
     CPoint pointer_;
     int pressFlags_ = 0;
 

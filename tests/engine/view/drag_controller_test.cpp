@@ -78,6 +78,8 @@ protected:
     void SetUp() override {
         ViewTest::SetUp();
         RegisterFigureClasses();
+        // Only the test's own ticks scroll, however slowly it runs.
+        view->Drags().SetLiveTimer(false);
     }
     void TearDown() override {
         if (plat::MouseCaptureHolder()) plat::ReleaseMouseCapture();
