@@ -273,6 +273,11 @@ std::string Usage(const Row& row) {
 
 }  // namespace
 
+const char* CommandName(int row) {
+    const std::vector<Row>& table = Table();
+    return row >= 0 && static_cast<std::size_t>(row) < table.size() ? table[static_cast<std::size_t>(row)].name : "";
+}
+
 std::string CommandUsage() {
     std::string out;
     for (const Row& row : Table()) out += "  " + Usage(row) + "\n";

@@ -34,6 +34,8 @@ Script ParseScript(const std::string& text);
 
 // One usage line per command, for the tool's help.
 std::string CommandUsage();
+// The name of a command's row.
+const char* CommandName(int row);
 
 struct PlayResult {
     int exitCode = 0;            // 0 success, 2 a bad document or script line
