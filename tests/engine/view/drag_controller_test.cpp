@@ -228,6 +228,47 @@ TEST_F(DragTest, MoveByFortyPixelsShowsInvertedOutlinesUntilTheRelease) {
     EXPECT_NE(after, before);
 }
 
+TEST_F(DragTest, OutlinesOverABusyPageInvertOnlyWhereTheyLie) {
+    // Mixed figures over each other: filled, predefined with text and shading, turned ones.
+    Add({50, 50, 700, 500}, 0, 0x00FF00);
+    CRichGraph* a = AddRect({100, 100, 400, 400});
+    const CRect arrowAt{300, 200, 900, 500};
+    const int arrow = Page().AppendFigure(64, &arrowAt);
+    Page().ObjectAt(arrow)->rotation = 300;
+    Add({600, 50, 1000, 300}, 2, 0x0000FF);
+    CRichGraph* b = AddRect({200, 450, 800, 700});
+    b->rotation = 450;
+    view->UpdateScrollRanges();
+    view->AddToSelection(a, false);
+    view->AddToSelection(b, true);
+    view->AddToSelection(Page().ObjectAt(arrow), true);
+    QCoreApplication::processEvents();
+    const QPoint from = PixelOf({200, 200});
+    Press(from);
+    ASSERT_EQ(Drags().kind(), DragController::Kind::Move);
+    const QImage before = Screen();
+    Mouse(QEvent::MouseMove, from + QPoint(25, 35), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(Drags().ShownOutlineCount(), 3);
+    const QImage during = Screen();
+    int inverted = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+            const QRgb was = before.pixel(x, y) & 0xFFFFFF;
+            const QRgb now = during.pixel(x, y) & 0xFFFFFF;
+            if (was == now) continue;
+            ASSERT_EQ(now, was ^ 0xFFFFFFu) << x << "," << y;
+            ++inverted;
+        }
+    EXPECT_GT(inverted, 300);
+    // Moving away and back shows the same frame: the outlines left behind are gone.
+    Mouse(QEvent::MouseMove, from + QPoint(-30, 10), Qt::NoButton, Qt::LeftButton);
+    EXPECT_NE(Screen(), during);
+    Mouse(QEvent::MouseMove, from + QPoint(25, 35), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(Screen(), during);
+    testinput::PressEscape(view.get());
+    EXPECT_EQ(Screen(), view->RenderClientArea());
+}
+
 TEST_F(DragTest, LockedFiguresAreSelectedButStayInPlace) {
     CRichGraph* locked = AddRect({100, 100, 400, 400});
     CRichGraph* free = AddRect({500, 100, 800, 400});
