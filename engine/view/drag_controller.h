@@ -85,10 +85,9 @@ public:
     // scrolls. Replays and tests stay independent of how fast they run.
     void SetLiveTimer(bool live);
 
-    // ---- the overlay: the page as cached at the start with the outlines inverted over it.
-    void PaintFrame(plat::Dc& target, const QRect& clip);
+    // ---- the overlay: the page as kept from the start, with the outlines inverted over it.
     QImage RenderFrame();
-    // What the outlines cover now, in client pixels (empty when nothing is shown).
+    // How many outlines are shown now (the rubber band's rectangle is not one).
     int ShownOutlineCount() const { return static_cast<int>(shown_.size()); }
 
 private:
@@ -131,7 +130,6 @@ private:
     bool timerSet_ = false;
     bool liveTimer_ = true;
     CPoint pointer_;
-    int pressFlags_ = 0;
 
     // The page as it was shown when the drag started, and the scroll position it shows.
     QImage cache_;
