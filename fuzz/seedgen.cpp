@@ -202,6 +202,37 @@ void Pictures(const plat::Bytes& jpeg) {
     }
 }
 
+
+// Every figure kind with an adjuster family on a page, some mirrored or turned, behind
+// the four drag offsets the adjust target reads first.
+void AdjustSeeds() {
+    const auto seed = [](const std::string& name, std::int16_t dx0, std::int16_t dy0, std::int16_t dx1,
+                         std::int16_t dy1, std::int32_t flags, std::int32_t rotation) {
+        CViewPageList list;
+        CViewPage* page = list.ResetToOnePage();
+        for (int k = 0; k < PREDEFINED_FIGURE_COUNT; ++k) {
+            if (g_predefinedFigures[k].adjusterHandler == AdjusterHandlerId::None) continue;
+            const int i = page->AppendFigure(k);
+            CBaseCom* figure = page->ObjectAt(i);
+            figure->rect = CRect{10 + (k % 10) * 120, 20 + (k / 10) * 90, 110 + (k % 10) * 120, 90 + (k / 10) * 90};
+            figure->flags |= flags;
+            figure->rotation = rotation;
+            static_cast<CRichGraph*>(figure)->EnsureOwnProgram();
+        }
+        plat::Bytes bytes;
+        for (std::int16_t v : {dx0, dy0, dx1, dy1}) {
+            bytes.push_back(static_cast<std::uint8_t>(v));
+            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
+        }
+        const plat::Bytes doc = WriteDocument(list);
+        bytes.insert(bytes.end(), doc.begin(), doc.end());
+        Write("adjust", name, bytes);
+    };
+    seed("plain.bin", 40, -30, -500, 800, 0, 0);
+    seed("mirrored.bin", -60, 25, 3000, -3000, OF_MIRROR_H | OF_MIRROR_V, 0);
+    seed("turned.bin", 0, 0, 70, 70, OF_MIRROR_H, 1350);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,5 +250,6 @@ int main(int argc, char** argv) {
     Documents(jpeg);
     Programs();
     Pictures(jpeg);
+    AdjustSeeds();
     return 0;
 }
