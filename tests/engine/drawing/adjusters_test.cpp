@@ -290,6 +290,67 @@ TEST(AdjusterRules, CalloutTailTakesTheSideFacingTheTip) {
     }
 }
 
+// A drag on a mirrored figure is the mirror of the same drag on a plain one: the stored
+// words, kept in the unmirrored frame, come out the same.
+TEST(AdjusterRules, MirroredDragsStoreTheSameWords) {
+    const plat::Point drag{700, -1200};
+    for (int k : AdjustableKinds()) {
+        for (int adjuster : Draggable(k)) {
+            for (const bool h : {true, false}) {
+                Words plain(k), mirrored(k);
+                StandInFigure a, b;
+                b.mirrorH = h;
+                b.mirrorV = !h;
+                const plat::Point flipped{h ? -drag.x : drag.x, h ? drag.y : -drag.y};
+                ASSERT_EQ(Drag(plain, a, adjuster, drag, drag), 1);
+                ASSERT_EQ(Drag(mirrored, b, adjuster, flipped, flipped), 1);
+                const auto p = plain.ProgramWords(), m = mirrored.ProgramWords();
+                ASSERT_EQ(p.size(), m.size());
+                for (std::size_t i = 0; i < p.size(); ++i)
+                    EXPECT_LE(std::abs(int{p[i]} - int{m[i]}), 1)
+                        << "kind " << k << " adjuster " << adjuster << (h ? " H" : " V") << " word " << i;
+                EXPECT_EQ(a.rect.Width(), b.rect.Width()) << "kind " << k;
+                EXPECT_EQ(a.rect.Height(), b.rect.Height()) << "kind " << k;
+            }
+        }
+    }
+}
+
+// The rounded callout's walk with the tail on the top side: every corner a quarter arc from
+// the point K inside it, the tail between the corners' arcs.
+TEST(AdjusterRules, RoundedCalloutWalksRoundTheBox) {
+    Words w(58);
+    const auto setAdj = [&](int i, int x, int y) {
+        const std::uint16_t kx = w.AdjRaw(i, 0) & 0xE000, ky = w.AdjRaw(i, 1) & 0xE000;
+        WriteDrawWord(&w.adjusters[4 * i], static_cast<std::uint16_t>(kx | x));
+        WriteDrawWord(&w.adjusters[4 * i + 2], static_cast<std::uint16_t>(ky | y));
+    };
+    setAdj(0, 6000, 0);     // the tip, above the box
+    setAdj(1, 0, 2000);     // (C, D)
+    setAdj(2, 8191, 8191);  // (E, O)
+    StandInFigure f;        // 8191 across: logical units are frame units
+    ASSERT_EQ(Drag(w, f, 0, {0, 0}), 1);
+    // w = 8191, h = 6191: L = 884, K = 1769, w1 = 1170, w3 = 3510.
+    const std::vector<std::uint16_t> expected = {
+        3, 8191, 2884,
+        16, 6422, 3769, 8191, 2000, 7307, 2000,
+        4, 7021, 2000,
+        4, 6000, 0,
+        4, 4681, 2000,
+        4, 884, 2000,
+        16, 1769, 3769, 0, 2000, 0, 2884,
+        4, 0, 7307,
+        16, 1769, 6422, 0, 8191, 884, 8191,
+        4, 7307, 8191,
+        16, 6422, 6422, 8191, 8191, 8191, 7307,
+        4, 8191, 2884,
+        10, 409, 2309, 7782, 7882, 0, 0, 1, 0, 1,
+        0,
+    };
+    EXPECT_EQ(w.ProgramWords(), expected);
+    EXPECT_EQ(f.rect, (plat::Rect{0, 0, 8191, 8191}));
+}
+
 // A stored callout whose box has no width, with the tip above it: nothing to measure the
 // outline against, so the words stay.
 TEST(AdjusterRules, CalloutWithoutABoxWidthKeepsItsWords) {
