@@ -611,7 +611,8 @@ private:
         const MfPen& p = st_.pen;
         if (p.cosmetic || p.width <= 0) return 1;
         const double w = p.width * LinearScale();
-        return w < 1.5 ? 1 : w;
+        // Wider than any device, a pen only covers more of what is off it.
+        return w < 1.5 ? 1 : std::min(w, 1e5);
     }
 
     void StrokeDev(const QPainterPath& path) {

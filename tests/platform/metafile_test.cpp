@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +248,9 @@ TEST(Metafile, HeaderGivesKindAndNaturalSizeOrRefusesMalformedBytes) {
         {"enhanced empty frame", emfNoFrame, false, false, 0, 0},
     };
     for (const auto& c : cases) {
+        std::string seed = c.name;
+        std::replace(seed.begin(), seed.end(), ' ', '-');
+        if (c.ok && seed != "placeable" && seed != "enhanced") Seed("header-" + seed + ".wmf", c.bytes);
         MetafileHeader h;
         EXPECT_EQ(ReadMetafileHeader(c.bytes.data(), c.bytes.size(), &h), c.ok) << c.name;
         if (!c.ok) continue;
@@ -277,6 +281,7 @@ TEST(Metafile, UnknownRecordsAreSkippedBySize) {
     w.Rec(0x0999, {1, 2, 3, 4, 5}).Rec(0x0626, {15, 0, 7, 7});  // unknown, an escape
     w.Rec(CREATEBRUSH, SolidBrush16(0x0000FF)).Rec(SELECTOBJECT, {0}).Rec(RECTANGLE, {10, 10, 0, 0});
     QImage a = Canvas(20, 20);
+    Seed("unknown-records.wmf", w.Placeable(0, 0, 20, 20, 96));
     ASSERT_TRUE(Play(w.Placeable(0, 0, 20, 20, 96), a));
     EXPECT_EQ(Px(a, 5, 5), kRed);
 
@@ -301,6 +306,7 @@ TEST(Metafile, RecordsWhoseFieldsDoNotFitAreIgnoredAndTheRestDraws) {
     w.Rec(EXTTEXTOUT, {2, 2, 3000, 0});                      // text longer than the record
     w.Rec(RECTANGLE, {10, 10, 0, 0});
     QImage img = Canvas(20, 20);
+    Seed("fields-do-not-fit.wmf", w.Placeable(0, 0, 20, 20, 96, 65535));
     ASSERT_TRUE(Play(w.Placeable(0, 0, 20, 20, 96, 65535), img));
     EXPECT_EQ(Px(img, 5, 5), kRed);
     EXPECT_EQ(Px(img, 15, 15), kWhite);
@@ -317,6 +323,7 @@ TEST(Metafile, ClipRectanglesAndSavedStatesFollowTheDrawing) {
     w.Rec(CREATEBRUSH, SolidBrush16(0xFF0000)).Rec(SELECTOBJECT, {2});
     w.Rec(RECTANGLE, {20, 20, 15, 15});
     QImage img = Canvas(20, 20);
+    Seed("clip-save.wmf", w.Placeable(0, 0, 20, 20, 96));
     ASSERT_TRUE(Play(w.Placeable(0, 0, 20, 20, 96), img));
     EXPECT_EQ(Px(img, 5, 5), kRed);
     EXPECT_EQ(Px(img, 12, 5), kWhite);
@@ -341,6 +348,8 @@ TEST(Metafile, WindowsRunningUpwardsAndWorldTransformsPlaceTheShapes) {
     e.Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0}).Rec(EMR_SELECTOBJECT, {1});
     e.Rec(EMR_RECTANGLE, {0, 0, 39, 39});
     QImage b = Canvas(100, 100);
+    Seed("y-up.wmf", up.Placeable(0, 0, 20, 20, 96));
+    Seed("world-transform.emf", e.File(0, 0, 25400, 25400, 100, 100, 254, 254));
     ASSERT_TRUE(Play(e.File(0, 0, 25400, 25400, 100, 100, 254, 254), b));
     EXPECT_EQ(Px(b, 60, 10), kRed);
     EXPECT_EQ(Px(b, 75, 25), kWhite);
@@ -357,6 +366,7 @@ TEST(Metafile, DeviceIndependentBitmapsAreStretchedUprightAndChecked) {
     w.Rec(STRETCHDIB, Bytes().u32(0xCC0020).u16(0).i16(2).i16(2).i16(0).i16(0).i16(20).i16(20).i16(0).i16(0).append(dib));
     QImage img = Canvas(20, 20);
     img.fill(kBlack);
+    Seed("stretchdib.wmf", w.Placeable(0, 0, 20, 20, 96));
     ASSERT_TRUE(Play(w.Placeable(0, 0, 20, 20, 96), img));
     EXPECT_EQ(Px(img, 5, 5), kRed);
     EXPECT_EQ(Px(img, 15, 5), kWhite);
@@ -385,6 +395,7 @@ TEST(Metafile, GbkTextAndPiesOfTheWmfDraw) {
     // The right half of a circle: anticlockwise from the bottom point to the top point.
     w.Rec(PIE, {20, 60, 60, 60, 60, 100, 20, 20});
     QImage img = Canvas(100, 60);
+    Seed("gbk-text-pie.wmf", w.Placeable(0, 0, 100, 60, 96));
     ASSERT_TRUE(Play(w.Placeable(0, 0, 100, 60, 96), img));
     EXPECT_GT(CountNot(img, kWhite, QRect(2, 2, 16, 16)), 10);
     EXPECT_EQ(Px(img, 75, 40), kRed);
@@ -401,6 +412,7 @@ TEST(Metafile, NothingOfAPictureLeaksIntoWhatThePainterDrawsNext) {
     e.Rec(EMR_RECTANGLE, {0, 0, 49, 49});
     e.Rec(EMR_SAVEDC, Bytes());
     const Bytes file = e.File(0, 0, 25400, 25400, 100, 100, 254, 254);
+    Seed("xor-clip-hatch.emf", file);
     QImage img = Canvas(200, 100);
     {
         QPainter p(&img);
@@ -412,4 +424,166 @@ TEST(Metafile, NothingOfAPictureLeaksIntoWhatThePainterDrawsNext) {
     EXPECT_EQ(Px(img, 140, 40), kBlue);   // outside the picture's clip, untouched by it
     EXPECT_EQ(Px(img, 180, 80), kRed);
     EXPECT_EQ(Px(img, 50, 50), kWhite);   // the pictures' own clip held
+}
+
+namespace {
+
+// A bitmap of w x h, 24 bits, bottom row first, every pixel the given colour (B, G, R order).
+Bytes Dib24(int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+    Bytes d;
+    const int stride = (w * 3 + 3) / 4 * 4;
+    d.u32(40).i32(w).i32(h).u16(1).u16(24).u32(0).u32(std::uint32_t(stride * h)).i32(0).i32(0).u32(0).u32(0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) d.u8(b).u8(g).u8(r);
+        for (int k = w * 3; k < stride; ++k) d.u8(0);
+    }
+    return d;
+}
+// 8 x 8, one bit per pixel, black and white table, checkered rows.
+Bytes Dib1() {
+    Bytes d;
+    d.u32(40).i32(8).i32(8).u16(1).u16(1).u32(0).u32(32).i32(0).i32(0).u32(2).u32(0);
+    d.u32(0x000000).u32(0xFFFFFF);
+    for (int y = 0; y < 8; ++y) d.u8(y % 2 ? 0xAA : 0x55).u8(0).u16(0);
+    return d;
+}
+
+Bytes MixedWmf() {
+    Wmf w;
+    w.Rec(0x00F7, Bytes().u16(0x300).u16(2).u32(0x00FF0000).u32(0x0000FF00));  // palette, slot 0
+    w.Rec(0x0234, {0}).Rec(0x0035, Bytes());
+    w.Rec(CREATEBRUSH, Bytes().u16(2).u32(0x000000).u16(4)).Rec(SELECTOBJECT, {1});  // cross hatch
+    w.Rec(0x0102, {2}).Rec(0x0201, Bytes().u32(0x00FFFF));
+    w.Rec(RECTANGLE, {40, 40, 0, 0});
+    Bytes region;
+    region.u16(0).i16(6).u32(0).i16(0).i16(1).i16(40).i16(50).i16(0).i16(90).i16(40);
+    region.u16(2).u16(0).u16(40).u16(50).u16(90).u16(2);
+    w.Rec(0x06FF, region);                                                    // slot 2
+    w.Rec(0x0228, {2, 1}).Rec(0x0429, {2, 1, 2, 2}).Rec(0x012B, {2}).Rec(0x012A, {2});
+    w.Rec(SAVEDC, Bytes()).Rec(0x012C, {2}).Rec(RECTANGLE, {200, 200, 0, 0}).Rec(0x0220, {5, 5});
+    w.Rec(0x0415, {20, 80, 10, 60}).Rec(RECTANGLE, {200, 200, 0, 0}).Rec(RESTOREDC, {1});
+    w.Rec(0x0142, Bytes().u16(3).u16(0).append(Dib1())).Rec(SELECTOBJECT, {3});
+    w.Rec(0x061C, {10, 10, 40, 140, 0, 100});                                // round rect
+    w.Rec(CREATEPEN, Bytes().u16(1).i16(1).i16(0).u32(0x0000FF)).Rec(SELECTOBJECT, {4});
+    w.Rec(0x0817, {50, 0, 90, 20, 90, 40, 50, 0});                            // arc
+    w.Rec(0x0830, {50, 90, 90, 50, 90, 90, 50, 50});                          // chord
+    w.Rec(0x0325, {3, 100, 50, 140, 60, 100, 90});                            // polyline
+    w.Rec(0x0538, {2, 3, 3, 150, 50, 190, 50, 170, 90, 150, 60, 190, 60, 170, 70});
+    w.Rec(0x0214, {100, 0}).Rec(0x0213, {120, 40});
+    w.Rec(0x061D, Bytes().u32(0x00F00021).i16(30).i16(30).i16(0).i16(150));   // PatBlt
+    w.Rec(0x041F, Bytes().u32(0x0000FF).i16(199).i16(199));
+    w.Rec(SETTEXTCOLOR, Bytes().u32(0x800000));
+    w.Rec(EXTTEXTOUT, Bytes().i16(100).i16(0).i16(3).u16(6).i16(0).i16(100).i16(60).i16(120).raw("abc").u8(0).i16(8).i16(8).i16(8));
+    const std::string hanzi = Gbk("图元");
+    w.Rec(0x0521, Bytes().i16(int(hanzi.size())).raw(hanzi).i16(100).i16(60));
+    w.Rec(0x0940, Bytes().u32(0xCC0020).i16(0).i16(0).i16(2).i16(2).i16(150).i16(0).append(Dib24(2, 2, 0, 0, 255)));
+    w.Rec(0x0B41, Bytes().u32(0x008800C6).i16(8).i16(8).i16(0).i16(0).i16(20).i16(20).i16(150).i16(20).append(Dib1()));
+    w.Rec(0x0940, Bytes().u32(0x005A0049).i16(0).i16(0).i16(0).i16(10).i16(10).i16(150).i16(50));  // no bitmap
+    w.Rec(0x0D33, Bytes().u16(0).u16(2).u16(0).i16(0).i16(0).u16(2).u16(2).i16(150).i16(80).append(Dib24(2, 2, 255, 0, 0)));
+    w.Rec(SETROP2, {7}).Rec(RECTANGLE, {190, 190, 170, 170}).Rec(SETROP2, {13});
+    w.Rec(0x0106, {2}).Rec(0x012E, Bytes().u16(6 | 24)).Rec(0x0209, Bytes().u32(0x01000001));
+    w.Rec(DELETEOBJECT, {4}).Rec(DELETEOBJECT, {1});
+    w.Rec(CREATEPEN, Bytes().u16(0).i16(6).i16(0).u32(0x00FF00)).Rec(SELECTOBJECT, {1});
+    w.Rec(0x0410, {1, 2, 1, 2}).Rec(0x020F, {-10, -10}).Rec(0x020D, {5, 5}).Rec(0x0211, {1, 1});
+    w.Rec(0x020E, {100, 100}).Rec(0x0412, {2, 1, 2, 1}).Rec(ELLIPSE, {150, 150, 120, 120});
+    w.Rec(SETMAPMODE, {7}).Rec(SETWINDOWEXT, {100, 50}).Rec(SETMAPMODE, {2}).Rec(ELLIPSE, {-50, 50, 0, 0});
+    w.Rec(SETMAPMODE, {1}).Rec(0x0201, Bytes().u32(0x01000000));
+    return w.Placeable(0, 0, 200, 200, 96);
+}
+
+Bytes Ptrs(Bytes b, const Bytes& dib, std::uint32_t at) {
+    // offBmi, cbBmi, offBits, cbBits for a DIB placed at offset at of the record.
+    const std::uint32_t info = 40 + (dib[14] == 1 ? 8 : 0);
+    return b.u32(at).u32(info).u32(at + info).u32(std::uint32_t(dib.size()) - info);
+}
+
+Bytes MixedEmf() {
+    Emf e;
+    const Bytes dib24 = Dib24(2, 2, 0, 255, 0), dib1 = Dib1();
+    e.Rec(49, Bytes().u32(5).u16(0x300).u16(2).u32(0x000000FF).u32(0x0000FF00)).Rec(48, {5});
+    e.Rec(95, Bytes().u32(1).u32(0).u32(0).u32(0).u32(0).u32(0x00010201).u32(3).u32(0).u32(0x0000FF).u32(0).u32(0));
+    e.Rec(EMR_SELECTOBJECT, {1});
+    e.Rec(2, {0, 0, 0, 0, 4, 0, 0, 10, 30, 30, 30, 40, 0});                  // PolyBezier
+    e.Rec(87, Bytes().i32(0).i32(0).i32(0).i32(0).u32(3).i16(50).i16(0).i16(60).i16(10).i16(50).i16(20));
+    e.Rec(90, Bytes().i32(0).i32(0).i32(0).i32(0).u32(2).u32(4).u32(2).u32(2).i16(70).i16(0).i16(80).i16(10).i16(70).i16(20).i16(80).i16(30));
+    e.Rec(3, {0, 0, 0, 0, 3, 0, 60, 20, 60, 10, 80});
+    e.Rec(91, Bytes().i32(0).i32(0).i32(0).i32(0).u32(2).u32(6).u32(3).u32(3).i16(30).i16(60).i16(50).i16(60).i16(40).i16(80).i16(30).i16(70).i16(50).i16(70).i16(40).i16(65));
+    e.Rec(EMR_MOVETOEX, {60, 60}).Rec(41, Bytes().i32(70).i32(70).u32(10).f32(0).f32(270));
+    e.Rec(55, {80, 60, 99, 80, 99, 70, 80, 70}).Rec(57, {2});
+    e.Rec(45, {0, 80, 20, 99, 0, 90, 10, 80}).Rec(46, {20, 80, 40, 99, 20, 90, 30, 80}).Rec(47, {40, 80, 60, 99, 40, 90, 50, 80});
+    e.Rec(44, {60, 80, 80, 99, 6, 6}).Rec(42, {80, 80, 99, 99});
+    e.Rec(94, Ptrs(Bytes().u32(2).u32(0), dib24, 32).append(dib24)).Rec(EMR_SELECTOBJECT, {2});
+    e.Rec(EMR_RECTANGLE, {0, 40, 10, 50});
+    e.Rec(93, Ptrs(Bytes().u32(3).u32(0), dib1, 32).append(dib1)).Rec(EMR_SELECTOBJECT, {3});
+    e.Rec(EMR_RECTANGLE, {10, 40, 20, 50});
+    e.Rec(EMR_CREATEBRUSHINDIRECT, {4, 2, 0x00FF00, 5}).Rec(EMR_SELECTOBJECT, {4}).Rec(19, {2});
+    e.Rec(EMR_BEGINPATH, Bytes()).Rec(EMR_RECTANGLE, {20, 40, 40, 50}).Rec(42, {40, 40, 50, 50});
+    e.Rec(EMR_MOVETOEX, {50, 40}).Rec(EMR_LINETO, {60, 50}).Rec(6, {0, 0, 0, 0, 2, 55, 40, 50, 45});
+    e.Rec(EMR_ENDPATH, Bytes()).Rec(66, Bytes()).Rec(63, {0, 0, 0, 0});
+    e.Rec(EMR_BEGINPATH, Bytes()).Rec(EMR_POLYGON16, Bytes().i32(0).i32(0).i32(0).i32(0).u32(3).i16(0).i16(0).i16(99).i16(0).i16(50).i16(99));
+    e.Rec(EMR_ENDPATH, Bytes()).Rec(65, Bytes()).Rec(67, {1});
+    e.Rec(EMR_SAVEDC, Bytes()).Rec(EMR_INTERSECTCLIPRECT, {0, 0, 50, 50}).Rec(29, {10, 10, 20, 20});
+    e.Rec(EMR_RECTANGLE, {0, 0, 99, 99}).Rec(EMR_RESTOREDC, {-1}).Rec(26, {3, 3});
+    e.Rec(75, Bytes().u32(48).u32(5).u32(32).u32(1).u32(1).u32(16).i32(0).i32(0).i32(50).i32(50).i32(0).i32(0).i32(50).i32(50));
+    const Bytes rgn = Bytes().u32(32).u32(1).u32(1).u32(16).i32(60).i32(0).i32(90).i32(30).i32(60).i32(0).i32(90).i32(30);
+    e.Rec(71, Bytes().i32(0).i32(0).i32(0).i32(0).u32(48).u32(4).append(rgn));
+    e.Rec(72, Bytes().i32(0).i32(0).i32(0).i32(0).u32(48).u32(4).i32(2).i32(2).append(rgn));
+    e.Rec(73, Bytes().i32(0).i32(0).i32(0).i32(0).u32(48).append(rgn)).Rec(74, Bytes().i32(0).i32(0).i32(0).i32(0).u32(48).append(rgn));
+    e.Rec(75, Bytes().u32(0).u32(5));
+    Bytes blt;
+    blt.i32(0).i32(0).i32(0).i32(0).i32(0).i32(90).i32(10).i32(10).u32(0xCC0020).i32(0).i32(0);
+    blt.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+    e.Rec(76, Ptrs(blt, dib24, 100).append(dib24));
+    Bytes pat;
+    pat.i32(0).i32(0).i32(0).i32(0).i32(10).i32(90).i32(10).i32(10).u32(0x005A0049).i32(0).i32(0);
+    pat.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
+    e.Rec(76, pat);
+    Bytes sblt = blt;
+    sblt[20] = 20;
+    e.Rec(77, Ptrs(sblt, dib24, 108).i32(2).i32(2).append(dib24));
+    Bytes sdib;
+    sdib.i32(0).i32(0).i32(0).i32(0).i32(30).i32(90).i32(0).i32(0).i32(2).i32(2);
+    e.Rec(81, Ptrs(sdib, dib1, 80).u32(0).u32(0x00CC0020).i32(10).i32(-10).append(dib1));
+    Bytes todev;
+    todev.i32(0).i32(0).i32(0).i32(0).i32(40).i32(90).i32(0).i32(0).i32(2).i32(2);
+    e.Rec(80, Ptrs(todev, dib24, 76).u32(0).u32(0).u32(2).append(dib24));
+    Bytes font = FontW(6, 12, u"SimSun");
+    font[12] = 0x84, font[13] = 0x03;  // escapement 90 degrees
+    e.Rec(EMR_EXTCREATEFONTINDIRECTW, font).Rec(EMR_SELECTOBJECT, {6});
+    e.Rec(EMR_SETTEXTALIGN, {1 | 2 | 24}).Rec(EMR_SETBKMODE, {2});
+    Bytes ansi;
+    const std::string gbk = Gbk("图片");
+    ansi.i32(0).i32(0).i32(-1).i32(-1).u32(2).f32(1).f32(1).i32(50).i32(95).u32(std::uint32_t(gbk.size())).u32(76).u32(6);
+    ansi.i32(50).i32(90).i32(70).i32(99).u32(80).raw(gbk);
+    for (std::size_t i = 0; i < gbk.size(); ++i) ansi.i32(5);
+    e.Rec(83, ansi).Rec(EMR_EXTTEXTOUTW, TextW(70, 90, u"wide", 4));
+    e.Rec(15, {99, 99, 0x0000FF}).Rec(36, Bytes().f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(1));
+    e.Rec(17, {2}).Rec(10, {0, 0}).Rec(EMR_RECTANGLE, {0, 0, 100, -100});
+    e.Rec(17, {7}).Rec(9, {100, 50}).Rec(11, {100, 100}).Rec(31, {2, 1, 2, 1}).Rec(32, {1, 2, 1, 2}).Rec(12, {1, 1});
+    e.Rec(EMR_RECTANGLE, {0, 0, 10, 10}).Rec(40, {1}).Rec(40, {2}).Rec(37, {std::int32_t(0x80000000u) | 4});
+    e.Rec(68, Bytes()).Rec(61, Bytes()).Rec(62, {0, 0, 0, 0});
+    return e.File(0, 0, 25400, 25400, 100, 100, 254, 254, 8);
+}
+
+}  // namespace
+
+TEST(Metafile, MixedPicturesOfEveryKindOfRecordDrawAndAgreeWithTheirHeaders) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {{"mixed.wmf", MixedWmf()}, {"mixed.emf", MixedEmf()}};
+    for (const auto& c : cases) {
+        Seed(c.name, c.bytes);
+        ASSERT_TRUE(ReadMetafileHeader(c.bytes.data(), c.bytes.size(), nullptr)) << c.name;
+        QImage img = Canvas(200, 200);
+        ASSERT_TRUE(Play(c.bytes, img)) << c.name;
+        EXPECT_GT(CountNot(img, kWhite, img.rect()), 2000) << c.name;
+        // Played again into a quarter, it stays inside that quarter.
+        QImage small = Canvas(200, 200);
+        ASSERT_TRUE(Play(c.bytes, small, QRectF(100, 100, 100, 100))) << c.name;
+        EXPECT_EQ(CountNot(small, kWhite, QRect(0, 0, 200, 100)), 0) << c.name;
+        EXPECT_EQ(CountNot(small, kWhite, QRect(0, 100, 100, 100)), 0) << c.name;
+        EXPECT_GT(CountNot(small, kWhite, QRect(100, 100, 100, 100)), 500) << c.name;
+    }
 }
