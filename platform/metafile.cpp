@@ -403,7 +403,8 @@ public:
         st_.vOrg = layout.vOrg;
         st_.vExt = layout.vExt;
         const double area = double(std::max(0, limit.width())) * double(std::max(0, limit.height()));
-        budget_ = 64.0 * area + 2e7;
+        // Enough to cover the target hundreds of times over, and never unbounded.
+        budget_ = 256.0 * area + 1e8;
         if (painter_) {
             painter_->save();
             painter_->resetTransform();
@@ -1963,9 +1964,12 @@ private:
 
 bool ReadEmfLayout(Span s, Layout* out) {
     if (!s.Has(0, 88) || s.U32(0) != 1 || s.U32(40) != kEmfSignature) return false;
-    const std::uint32_t headerSize = s.U32(4), bytes = s.U32(48);
+    const std::uint32_t headerSize = s.U32(4);
     if (headerSize < 88 || headerSize % 4 || headerSize > s.Size()) return false;
-    if (bytes < headerSize || bytes > s.Size()) return false;  // cut short
+    // Some writers leave the file size out; one larger than the bytes means they were cut.
+    std::uint32_t bytes = s.U32(48);
+    if (bytes > s.Size()) return false;
+    if (bytes < headerSize) bytes = std::uint32_t(std::min<std::size_t>(s.Size(), 0xFFFFFFFFu));
     Layout l;
     l.emf = true;
     l.records = s.Sub(0, bytes);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 using namespace plat;
@@ -586,4 +587,60 @@ TEST(Metafile, MixedPicturesOfEveryKindOfRecordDrawAndAgreeWithTheirHeaders) {
         EXPECT_EQ(CountNot(small, kWhite, QRect(0, 100, 100, 100)), 0) << c.name;
         EXPECT_GT(CountNot(small, kWhite, QRect(100, 100, 100, 100)), 500) << c.name;
     }
+}
+
+TEST(Metafile, EnhancedClipRegionsClipPathsAndMetricModesPlaceTheFill) {
+    // Each picture ends by filling its whole frame red: what the clip or mapping leaves is
+    // the one quarter of the 100 x 100 frame that must come out red.
+    const Bytes region = Bytes().u32(32).u32(1).u32(1).u32(16).i32(50).i32(0).i32(100).i32(50)
+                              .i32(50).i32(0).i32(100).i32(50);
+    struct Case {
+        const char* name;
+        std::function<void(Emf&)> records;
+        QPoint red;
+    };
+    const Case cases[] = {
+        {"device region", [&](Emf& e) { e.Rec(75, Bytes().u32(48).u32(5).append(region)); }, {75, 25}},
+        {"clip path",
+         [](Emf& e) {
+             e.Rec(EMR_BEGINPATH, Bytes()).Rec(EMR_RECTANGLE, {0, 50, 50, 100}).Rec(EMR_ENDPATH, Bytes());
+             e.Rec(67, {5});
+         },
+         {25, 75}},
+        {"region then reset, then excluded",
+         [&](Emf& e) {
+             e.Rec(75, Bytes().u32(48).u32(5).append(region)).Rec(75, Bytes().u32(0).u32(5));
+             e.Rec(29, {0, 0, 100, 50}).Rec(29, {0, 50, 50, 100});
+         },
+         {75, 75}},
+        {"0.1 mm upwards",
+         [](Emf& e) {
+             // 10 reference pixels per inch: 1270 units are 50 pixels, y grows upwards.
+             e.Rec(17, {2}).Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0}).Rec(EMR_SELECTOBJECT, {1});
+             e.Rec(EMR_RECTANGLE, {0, 0, 1270, -1270}).Rec(17, {1});
+             e.Rec(EMR_CREATEBRUSHINDIRECT, {1, 1, 0, 0});  // from here the frame fill is hollow
+         },
+         {25, 25}},
+    };
+    for (const auto& c : cases) {
+        Emf e;
+        e.Rec(EMR_SELECTOBJECT, {kNullPen}).Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0}).Rec(EMR_SELECTOBJECT, {1});
+        c.records(e);
+        e.Rec(EMR_SELECTOBJECT, {1}).Rec(EMR_RECTANGLE, {0, 0, 100, 100});
+        QImage img = Canvas(100, 100);
+        ASSERT_TRUE(Play(e.File(0, 0, 25400, 25400, 100, 100, 254, 254), img)) << c.name;
+        for (const QPoint q : {QPoint(25, 25), QPoint(75, 25), QPoint(25, 75), QPoint(75, 75)})
+            EXPECT_EQ(Px(img, q.x(), q.y()), q == c.red ? kRed : kWhite) << c.name << " at " << q.x() << "," << q.y();
+    }
+}
+
+TEST(Metafile, HatchedBrushesKeepTheirPixelGridWhateverTheScale) {
+    Wmf w;
+    w.Rec(CREATEPEN, NullPen16()).Rec(SELECTOBJECT, {0});
+    w.Rec(CREATEBRUSH, Bytes().u16(2).u32(0x0000FF).u16(0)).Rec(SELECTOBJECT, {1});  // horizontal
+    w.Rec(SETBKMODE, {1}).Rec(RECTANGLE, {10, 10, 0, 0});
+    QImage img = Canvas(40, 40);
+    ASSERT_TRUE(Play(w.Placeable(0, 0, 10, 10, 96), img));
+    // One red row every eight device pixels, the gaps left alone in transparent mode.
+    for (int y = 0; y < 40; ++y) EXPECT_EQ(Px(img, 20, y), y % 8 == 0 ? kRed : kWhite) << y;
 }
