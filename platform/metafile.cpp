@@ -43,6 +43,10 @@ constexpr int kMaxPatternSide = 1024;
 // Coordinates further out than this on the device are not handed to the rasterizer.
 constexpr double kMaxDeviceCoord = 1e8;
 constexpr int kMaxFontPixels = 16384;
+// Palettes are copied with every saved state; a bitmap's table has at most 256 entries.
+constexpr std::size_t kMaxPaletteEntries = 256;
+// All the pattern tiles one picture may hold at once.
+constexpr std::uint64_t kMaxPatternPixels = std::uint64_t{1} << 24;
 
 // ================================================================ bounded reading
 
@@ -717,7 +721,8 @@ private:
             AddBounds(b);
             return;
         }
-        if (!Spend(AreaCost(b) + path.elementCount())) return;
+        const double tile = brush.kind == BRUSH_PATTERN ? double(brush.pattern.width()) * brush.pattern.height() : 0;
+        if (!Spend(AreaCost(b) + path.elementCount() + tile)) return;
         PrepareClip();
         QColor dummy;
         if (!ApplyRop2(&dummy)) return;
@@ -1162,8 +1167,11 @@ private:
         const QFont font = DeviceFont(&pixels);
         const QFontMetricsF fm(font);
         const double xScale = std::hypot(t.m11(), t.m12());
-        const double worldAngle = std::atan2(st_.world.m12(), st_.world.m11()) * 180.0 / std::numbers::pi;
-        const double angle = (std::isfinite(worldAngle) ? worldAngle : 0) - st_.font.escapement / 10.0;
+        // Text turns with the world transform and with the painter, but the mapping's mirrors
+        // never turn it upside down or backwards.
+        const QTransform turn = st_.world * toDevice_;
+        const double turned = std::atan2(turn.m12(), turn.m11()) * 180.0 / std::numbers::pi;
+        const double angle = (std::isfinite(turned) ? turned : 0) - st_.font.escapement / 10.0;
         const qsizetype n = text.size();
         if (dx.size() < std::size_t(n)) dx.clear();
         std::vector<double> at;  // device offsets along the baseline
@@ -1279,6 +1287,9 @@ private:
     }
     std::optional<MfBrush> PatternBrush(std::optional<QImage> img, bool mono) {
         if (!img || img->width() > kMaxPatternSide || img->height() > kMaxPatternSide) return std::nullopt;
+        const std::uint64_t pixels = std::uint64_t(img->width()) * std::uint64_t(img->height());
+        if (patternPixels_ + pixels > kMaxPatternPixels) return std::nullopt;
+        patternPixels_ += pixels;
         MfBrush b;
         b.kind = BRUSH_PATTERN;
         b.pattern = *img;
@@ -1527,7 +1538,7 @@ private:
         case 0x00F7: {                                                          // CreatePalette
             MfObject o;
             o.kind = MfObject::Palette;
-            const std::size_t count = p.U16(2);
+            const std::size_t count = std::min<std::size_t>(p.U16(2), kMaxPaletteEntries);
             for (std::size_t i = 0; i < count && p.Has(4 + 4 * i, 4); ++i)
                 o.palette.push_back(Rgb(p.U8(4 + 4 * i + 3), p.U8(4 + 4 * i + 2), p.U8(4 + 4 * i + 1)));
             objects_.Add(std::move(o));
@@ -1541,8 +1552,10 @@ private:
             break;
         }
         case 0x012D:                                                            // SelectObject
-        case 0x0234:                                                            // SelectPalette
             if (const MfObject* o = objects_.At(p.U16(0))) Select(*o);
+            break;
+        case 0x0234:                                                            // SelectPalette
+            if (const MfObject* o = objects_.At(p.U16(0)); o && o->kind == MfObject::Palette) Select(*o);
             break;
         case 0x012C:                                                            // SelectClipRegion
             if (const MfObject* o = objects_.At(p.U16(0)); o && o->kind == MfObject::Region) Select(*o);
@@ -1747,7 +1760,7 @@ private:
         }
         case 48: {                                                             // SelectPalette
             const MfObject* o = need(12) ? objects_.At(r.U32(8)) : nullptr;
-            if (o) Select(*o);
+            if (o && o->kind == MfObject::Palette) Select(*o);
             break;
         }
         case 40: if (need(12)) objects_.Delete(r.U32(8), false); break;
@@ -1817,7 +1830,7 @@ private:
             if (!need(16)) break;
             MfObject o;
             o.kind = MfObject::Palette;
-            const std::size_t count = r.U16(14);
+            const std::size_t count = std::min<std::size_t>(r.U16(14), kMaxPaletteEntries);
             for (std::size_t i = 0; i < count && r.Has(16 + 4 * i, 4); ++i)
                 o.palette.push_back(Rgb(r.U8(16 + 4 * i), r.U8(17 + 4 * i), r.U8(18 + 4 * i)));
             objects_.Put(r.U32(8), std::move(o));
@@ -1957,6 +1970,7 @@ private:
     bool valid_ = false;
     bool clipDirty_ = true;
     double budget_ = 0;
+    std::uint64_t patternPixels_ = 0;
     QRectF bounds_;
 };
 
