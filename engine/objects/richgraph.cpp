@@ -5,7 +5,8 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "engine/dialogs/textbox_dialog.h"
+#include "engine/drawing/adjusters.h"
+#include "engine/objects/text_entry.h"
 #include "engine/drawing/geometry.h"
 #include "engine/drawing/pens.h"
 #include "engine/drawing/shapes.h"
@@ -117,8 +118,6 @@ struct MeasuringDc {
 
 IMPLEMENT_FIGURE_CLASS_NAMED(CRichGraph, CRectCom, &RichGraphTypeName)
 
-AdjusterHandlerFn FindAdjusterHandler(AdjusterHandlerId) { return nullptr; }
-
 // ---------------------------------------------------------------------------------------
 // Construction and the program
 
@@ -196,7 +195,7 @@ void CRichGraph::EnsureOwnProgram() {
 }
 
 DrawProgramFigure CRichGraph::RunFigure(const CRect& at) const {
-    DrawProgramFigure f = DrawProgramFigure::OfObject(*this);
+    DrawProgramFigure f = DrawProgramFigureOf(*this);
     f.rect = at;
     f.program = RunProgram();
     f.lineStyle = lineStyle;
@@ -244,12 +243,19 @@ void CRichGraph::Serialize(plat::Archive& ar) {
         SetProgram(nullptr, 0);
         return;
     }
-    if (static_cast<std::uint32_t>(n) > PROP_MAXLEN)
-        plat::ThrowArchive(plat::ArchiveException::Generic, "program too long for a property record");
     // Read in place: the length is checked against the bytes there before anything is kept.
     r.require(static_cast<std::size_t>(n));
     const std::uint8_t* bytes = r.current();
     r.skip(static_cast<std::size_t>(n));
+    if (static_cast<std::uint32_t>(n) > PROP_MAXLEN) {
+        // No property record holds it: the figure stays custom without a program (and writes
+        // back a length of 0), and the rest of the page reads on. SetProgram refuses such a
+        // program and keeps the previous state, which here would be the default kind 0.
+        PredefinedIndex = CUSTOM_FIGURE_INDEX;
+        RemoveProperty(PROPKEY_ADJUSTERS);
+        RemoveProperty(PROPKEY_PROGRAM);
+        return;
+    }
     SetProgram(bytes, static_cast<std::size_t>(n));
 }
 
@@ -375,6 +381,10 @@ int CRichGraph::OnMessage(int code, void* param, void* result) {
         }
         return 0;
     }
+    case OM_ADJUSTEND:
+        // The drag's start values belong to this drag only.
+        EndAdjusterDrag();
+        return CRectCom::OnMessage(code, param, result);
     case OM_GETREGION:
     case OM_GETSHADOWREGION: {
         const PredefinedFigure* pf = Predefined();
@@ -413,19 +423,70 @@ int CRichGraph::OnMessage(int code, void* param, void* result) {
     }
 }
 
+namespace {
+
+// The figure as its adjuster rules see it.
+class AdjustTarget final : public AdjustedFigure {
+public:
+    explicit AdjustTarget(CRichGraph& figure) : figure_(figure) {}
+    CRect Rect() const override { return figure_.rect; }
+    int Rotation() const override { return figure_.rotation; }
+    bool MirrorH() const override { return (figure_.flags & OF_MIRROR_H) != 0; }
+    bool MirrorV() const override { return (figure_.flags & OF_MIRROR_V) != 0; }
+    void Refit(const CRect& start, const CRect& target) override {
+        figure_.rect = start;
+        figure_.SetRectRotated(target);
+    }
+
+private:
+    CRichGraph& figure_;
+};
+
+std::vector<std::uint8_t> Copy(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+
+}  // namespace
+
 int CRichGraph::CallAdjusterHandler(ViewAdjustContext* adjust, ViewDrawContext* shading, CPoint point,
                                     int message) {
     const PredefinedFigure* pf = Predefined();
-    if (!pf) return 0;
-    const AdjusterHandlerFn handler = FindAdjusterHandler(pf->adjusterHandler);
-    if (!handler) return 0;
+    if (!pf || !FindAdjusterHandler(pf->adjusterHandler)) return 0;
     const std::span<const std::uint8_t> program = RunProgram();
     if (program.empty()) return 0;
+
+    AdjusterCall call;
+    if (message == OM_PAINTSHADING) {
+        if (!shading || !shading->dc) return 0;
+        const DrawProgramFigure drawn = RunFigure(shading->rect);
+        call.message = AdjusterMessage::PaintShading;
+        call.drawn = &drawn;
+        call.dc = shading->dc;
+        call.origin = {shading->rect.left, shading->rect.top};
+        call.base = fillKind == FILL_COLOR ? fillColor : fillKind == FILL_HATCH ? hatchBack : 0xFFFFFF;
+        return RunAdjusterHandler(*pf, call);
+    }
+    if ((message != OM_ADJUSTBEGIN && message != OM_ADJUSTDRAG) || !adjust || !adjust->press) return 0;
     std::uint16_t n = 0;
-    // The words belong to this figure's own list, so its handler may rewrite them in place.
-    auto* words = const_cast<std::uint8_t*>(GetProperty(PROPKEY_ADJUSTERS, &n));
-    if (!words && (message == OM_ADJUSTBEGIN || message == OM_ADJUSTDRAG)) return 0;
-    return handler(*this, adjust, shading, std::span<std::uint8_t>(words, words ? n : 0), program, point, message);
+    const std::uint8_t* words = GetProperty(PROPKEY_ADJUSTERS, &n);
+    if (!words) return 0;
+
+    // The rules work on copies; a figure still drawing from the table gets its own program
+    // from the first drag on, and the table is never written.
+    std::vector<std::uint8_t> adjusters = Copy({words, n});
+    std::vector<std::uint8_t> ownProgram = Copy(program);
+    AdjustTarget target(*this);
+    call.message = message == OM_ADJUSTBEGIN ? AdjusterMessage::Begin : AdjusterMessage::Drag;
+    call.figure = &target;
+    call.adjuster = adjust->press->hitCode;
+    call.delta = point;
+    call.logicalDrag = {adjust->dragX, adjust->dragY};
+    call.adjusters = adjusters;
+    call.program = ownProgram;
+    const int answer = RunAdjusterHandler(*pf, call);
+    if (answer == 1 && call.message == AdjusterMessage::Drag) {
+        SetProperty(PROPKEY_PROGRAM, ownProgram.data(), static_cast<std::uint16_t>(ownProgram.size()));
+        SetProperty(PROPKEY_ADJUSTERS, adjusters.data(), static_cast<std::uint16_t>(adjusters.size()));
+    }
+    return answer;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -510,13 +571,16 @@ void CRichGraph::EditTextBox(ViewMouseContext& context, const TextBoxHit& box) {
     const std::uint8_t* texts = GetProperty(PROPKEY_TEXTS, &n);
     const std::string_view record = texts ? std::string_view(reinterpret_cast<const char*>(texts), n) : "";
 
-    CTextBoxDialog dialog(QPoint(anchor.x, anchor.y), box.text.value_or(std::string()), &CRichGraph::WriteBackBoxText,
-                          &ec);
-    dialog.SetTextLimit(CTextBoxDialog::TextLimitForRecord(record, ec.entryOffset, ec.entrySize));
-    dialog.DoModal();
+    TextEntryRequest request;
+    request.screenPos = QPoint(anchor.x, anchor.y);
+    request.initialText = box.text.value_or(std::string());
+    request.textLimit = TextEntryLimitForRecord(record, ec.entryOffset, ec.entrySize);
+    request.onChange = &CRichGraph::WriteBackBoxText;
+    request.user = &ec;
+    RunTextEntry(request);
 }
 
-void CRichGraph::WriteBackBoxText(CTextBoxDialog* dialog, const std::string& newText, bool reposition,
+void CRichGraph::WriteBackBoxText(ITextEntryWindow* dialog, const std::string& newText, bool reposition,
                                   void* editContext) {
     auto* ec = static_cast<TextBoxEditContext*>(editContext);
     if (!ec || !ec->figure) return;
@@ -561,12 +625,12 @@ void CRichGraph::WriteBackBoxText(CTextBoxDialog* dialog, const std::string& new
         corners[1] = ec->view->ClientToScreen(corners[1]);
         bounds = CRect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
         if (reposition && dialog) {
-            const QRect frame = dialog->frameGeometry();
+            const QRect frame = dialog->EntryFrameOnScreen();
             const QRect boxOnScreen(QPoint(bounds.left, bounds.top), QPoint(bounds.right - 1, bounds.bottom - 1));
             const QScreen* screen = QGuiApplication::primaryScreen();
             const int screenHeight = screen ? screen->geometry().height() : 0;
             if (frame.intersects(boxOnScreen) && screenHeight >= std::int64_t{bounds.bottom} + frame.height())
-                plat::MoveWindowOnScreen(dialog, QPoint(frame.left(), bounds.bottom));
+                dialog->MoveEntryOnScreen(QPoint(frame.left(), bounds.bottom));
         }
         ec->view->UpdateScrollRanges();
     }

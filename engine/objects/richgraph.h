@@ -15,7 +15,7 @@
 #include "engine/drawing/predefined.h"
 #include "engine/objects/rectcom.h"
 
-class CTextBoxDialog;
+class ITextEntryWindow;
 class IObjectView;
 
 // PredefinedIndex of a figure that draws its own program.
@@ -46,14 +46,6 @@ struct TextBoxEditContext {
     std::optional<std::size_t> entryOffset;
     std::size_t entrySize = 0;
 };
-
-// The adjuster rules of one family. adjusters are the figure's own adjuster words (it may
-// rewrite them), program the program it draws.
-using AdjusterHandlerFn = int (*)(CRichGraph& figure, ViewAdjustContext* adjust, ViewDrawContext* shading,
-                                  std::span<std::uint8_t> adjusters, std::span<const std::uint8_t> program,
-                                  CPoint point, int message);
-// The handler of a family, or none while its rules are not written.
-AdjusterHandlerFn FindAdjusterHandler(AdjusterHandlerId id);
 
 class CRichGraph : public CRectCom {
     DECLARE_FIGURE_CLASS(CRichGraph);
@@ -98,10 +90,12 @@ public:
     // Opens the text-entry dialog on the box and follows every change of its text.
     void EditTextBox(ViewMouseContext& context, const TextBoxHit& box);
     // The dialog's change callback; editContext is a TextBoxEditContext.
-    static void WriteBackBoxText(CTextBoxDialog* dialog, const std::string& newText, bool reposition,
+    static void WriteBackBoxText(ITextEntryWindow* dialog, const std::string& newText, bool reposition,
                                  void* editContext);
 
     // Runs the figure's adjuster handler; 0 when it has none or lacks what the handler needs.
+    // The handler works on copies of the figure's words, which are stored back only when it
+    // carried out a drag.
     int CallAdjusterHandler(ViewAdjustContext* adjust, ViewDrawContext* shading, CPoint point, int message);
 
     std::int32_t PredefinedIndex = 0;
