@@ -43,6 +43,8 @@ constexpr int kMaxPatternSide = 1024;
 // Coordinates further out than this on the device are not handed to the rasterizer.
 constexpr double kMaxDeviceCoord = 1e8;
 constexpr int kMaxFontPixels = 16384;
+// Glyphs larger than this are filled as outlines rather than drawn from glyph images.
+constexpr double kMaxGlyphImagePixels = 256;
 // Palettes are copied with every saved state; a bitmap's table has at most 256 entries.
 constexpr std::size_t kMaxPaletteEntries = 256;
 // All the pattern tiles one picture may hold at once.
@@ -1210,6 +1212,8 @@ private:
             AddBounds(dev);
             return;
         }
+        // Glyphs that land nowhere on the device cost nothing.
+        if (!dev.adjusted(-pixels, -pixels, pixels, pixels).intersects(QRectF(limit_))) return;
         if (!Spend(AreaCost(dev) + double(n) * std::min(pixels * pixels, AreaCost(QRectF(limit_)) + 1))) return;
         PrepareClip();
         painter_->save();
@@ -1226,18 +1230,31 @@ private:
         painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter_->setWorldTransform(m);
         if (st_.bkMode == OPAQUE && !opaque) painter_->fillRect(cell, ToQColor(st_.bk));
+        // Large glyphs go as outlines, so only the part on the device is turned into pixels
+        // and no glyph image as large as the letter is ever made.
+        const bool outlines = pixels > kMaxGlyphImagePixels;
+        QPainterPath glyphs;
+        auto put = [&](QPointF at, const QString& s) {
+            if (outlines) glyphs.addText(at, font, s);
+            else painter_->drawText(at, s);
+        };
         painter_->setFont(font);
         painter_->setPen(ToQColor(Resolve(st_.text)));
         if (at.empty()) {
-            painter_->drawText(QPointF(x0, base), text);
+            put(QPointF(x0, base), text);
         } else {
             for (qsizetype i = 0; i < n; ++i) {
                 const QChar c = text.at(i);
                 if (c.isLowSurrogate()) continue;
                 QString one(c);
                 if (c.isHighSurrogate() && i + 1 < n) one += text.at(i + 1);
-                painter_->drawText(QPointF(x0 + at[std::size_t(i)], base), one);
+                put(QPointF(x0 + at[std::size_t(i)], base), one);
             }
+        }
+        if (outlines) {
+            painter_->setPen(Qt::NoPen);
+            painter_->setBrush(ToQColor(Resolve(st_.text)));
+            painter_->drawPath(glyphs);
         }
         painter_->restore();
     }

@@ -644,3 +644,33 @@ TEST(Metafile, HatchedBrushesKeepTheirPixelGridWhateverTheScale) {
     // One red row every eight device pixels, the gaps left alone in transparent mode.
     for (int y = 0; y < 40; ++y) EXPECT_EQ(Px(img, 20, y), y % 8 == 0 ? kRed : kWhite) << y;
 }
+
+TEST(Metafile, LargeAndHugeTextIsFilledFromOutlinesOnlyWhereItLands) {
+    struct Case {
+        const char* name;
+        int height;
+        int escapement;
+        QPoint at;
+    };
+    // In a 100-unit frame drawn 400 pixels wide: letters of 320 and 400 pixels, upright and
+    // turned, and letters of 30000 units (as large as glyphs get), on and far off the picture.
+    const Case cases[] = {
+        {"large", -80, 0, {0, 0}}, {"huge", -30000, 0, {-2000, -2000}}, {"large turned", -100, 300, {0, 60}},
+        {"off the picture", -30000, 0, {0, 60000}},
+    };
+    for (const auto& c : cases) {
+        Emf e;
+        Bytes font = FontW(1, c.height, u"宋体");
+        font[12] = std::uint8_t(c.escapement & 0xFF);
+        font[13] = std::uint8_t(c.escapement >> 8);
+        e.Rec(EMR_EXTCREATEFONTINDIRECTW, font).Rec(EMR_SELECTOBJECT, {1}).Rec(EMR_SETBKMODE, {1});
+        e.Rec(EMR_EXTTEXTOUTW, TextW(c.at.x(), c.at.y(), u"AW", 40));
+        const Bytes file = e.File(0, 0, 25400, 25400, 100, 100, 254, 254);
+        if (c.height == -80) Seed("large-text.emf", file);
+        QImage img = Canvas(400, 400);
+        ASSERT_TRUE(Play(file, img)) << c.name;
+        const int inked = CountNot(img, kWhite, img.rect());
+        if (c.at.y() > 1000) EXPECT_EQ(inked, 0) << c.name;
+        else EXPECT_GT(inked, 1000) << c.name;
+    }
+}
