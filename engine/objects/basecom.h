@@ -18,6 +18,7 @@
 namespace plat {
 class Archive;
 }  // namespace plat
+struct DrawProgramFigure;
 
 // Object flags.
 constexpr std::int32_t OF_PROPDIALOG = 0x0001;
@@ -147,3 +148,7 @@ std::unique_ptr<CBaseCom> CloneObject(const CBaseCom& source);
 bool CopyObjectState(CBaseCom& target, const CBaseCom& source);
 // The class's type name in GBK, or none for a class without a type code.
 const char* GetTypeName(const CBaseCom& object);
+
+// The object's rectangle, rotation and mirroring as the drawing-program interpreter takes
+// them; the program, pen and texts are the caller's to fill.
+DrawProgramFigure DrawProgramFigureOf(const CBaseCom& object);

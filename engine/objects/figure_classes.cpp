@@ -28,3 +28,11 @@ void RegisterFigureClasses() {
     FIGURE_CLASSES(FIGURE_CLASS_REGISTER)
 #undef FIGURE_CLASS_REGISTER
 }
+
+namespace {
+// At start-up, so that a class and its type name can be asked for before any record is read.
+// The records and the registry's head are constant-initialised, so this may run before any
+// other static initialiser; the readers still call RegisterFigureClasses in case one of
+// those reads a record first.
+[[maybe_unused]] const bool kFigureClassesRegistered = (RegisterFigureClasses(), true);
+}  // namespace
