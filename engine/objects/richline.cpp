@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "engine/drawing/decorations.h"
@@ -51,7 +52,7 @@ std::uint16_t GridPosition(std::int32_t v, std::int32_t lo, std::int64_t extent)
 
 }  // namespace
 
-void SetLineEndDialog(LineEndDialogFn dialog) { g_lineEndDialog = dialog; }
+LineEndDialogFn SetLineEndDialog(LineEndDialogFn dialog) { return std::exchange(g_lineEndDialog, dialog); }
 
 CRichLine::CRichLine() { flags = (flags & ~(OF_FILL | OF_SIZE)) | OF_ROTATE | OF_FLIP; }
 

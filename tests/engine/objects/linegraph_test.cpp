@@ -43,10 +43,10 @@ protected:
     void SetUp() override {
         FigureLeakTest::SetUp();
         g_buttonDown = false;
-        SetPrimaryButtonProbe(&ButtonDown);
+        previous_ = SetPrimaryButtonProbe(&ButtonDown);
     }
     void TearDown() override {
-        SetPrimaryButtonProbe(nullptr);
+        SetPrimaryButtonProbe(previous_);
         FigureLeakTest::TearDown();
     }
 
@@ -65,6 +65,8 @@ protected:
         EXPECT_EQ(p.OnMessage(OM_CREATEEND, &created, reinterpret_cast<void*>(1)), 0);
         return created;
     }
+
+    PrimaryButtonProbe previous_ = nullptr;
 };
 
 TEST_F(LineGraphTest, ANewPolylineHasNoPointsAndNoReferenceSize) {

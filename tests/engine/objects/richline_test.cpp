@@ -67,10 +67,10 @@ protected:
     void SetUp() override {
         FigureLeakTest::SetUp();
         g_dialog = DialogScript{};
-        SetLineEndDialog(&ScriptedDialog);
+        installed_ = SetLineEndDialog(&ScriptedDialog);
     }
     void TearDown() override {
-        SetLineEndDialog(nullptr);
+        SetLineEndDialog(installed_);
         FigureLeakTest::TearDown();
     }
 
@@ -87,6 +87,7 @@ protected:
     }
 
     FakeView view_;
+    LineEndDialogFn installed_ = nullptr;  // the one the program installs, given back after
 };
 
 TEST_F(RichLineTest, ANewLineHasNoEndPointsAndShowsNothing) {
