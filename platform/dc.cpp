@@ -169,9 +169,13 @@ bool Dc::Recording(OutlineRecord::Kind kind, const Point* pts, std::size_t n) {
 }
 
 void Dc::ApplyClip() {
-    if (st_.clip)
+    if (st_.clip) {
+        // Qt's raster engine hands the clip it switched off to the next clip region, which
+        // then stays off: a clipped drawing after an unclipped one would not be clipped at
+        // all. Switching it back on first keeps the new region in force.
+        if (!painter_->hasClipping()) painter_->setClipping(true);
         painter_->setClipRegion(*st_.clip);
-    else
+    } else
         painter_->setClipping(false);
 }
 
