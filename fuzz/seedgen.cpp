@@ -50,7 +50,8 @@ std::unique_ptr<CRichLine> DecoratedLine(CPoint a, CPoint b, int kind, std::uint
     line->buttonPlacement = placement;
     line->SetEndPoints(a, b);
     line->SetEndStyle(LineEnd::Second, {static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(kind % 3 + 1), 2});
-    line->SetEndStyle(LineEnd::First, {static_cast<std::uint8_t>(11 - kind), 1, static_cast<std::uint8_t>(kind % 3 + 1)});
+    line->SetEndStyle(LineEnd::First,
+                      {static_cast<std::uint8_t>(11 - kind), 1, static_cast<std::uint8_t>(kind % 3 + 1)});
     line->lineWidth = 10 + 5 * kind;
     return line;
 }

@@ -284,7 +284,8 @@ int CRichLine::OnMessage(int code, void* param, void* result) {
         CRect line = DecoratedBounds(ends->first, ends->second);
         if (shadowDir != 0) {
             const CSize o = ShadowOffset();
-            Join(line, CRect{plat::SaturateInt(std::int64_t{line.left} + o.cx), plat::SaturateInt(std::int64_t{line.top} + o.cy),
+            Join(line, CRect{plat::SaturateInt(std::int64_t{line.left} + o.cx),
+                             plat::SaturateInt(std::int64_t{line.top} + o.cy),
                              plat::SaturateInt(std::int64_t{line.right} + o.cx),
                              plat::SaturateInt(std::int64_t{line.bottom} + o.cy)});
         }
