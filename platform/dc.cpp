@@ -107,7 +107,7 @@ void Dc::Init() {
     painter_->setRenderHint(QPainter::TextAntialiasing, false);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_->setBrushOrigin(0, 0);
-    painter_->setClipping(false);
+    RemoveClip();
 }
 
 // ---------------------------------------------------------------- state
@@ -168,15 +168,19 @@ bool Dc::Recording(OutlineRecord::Kind kind, const Point* pts, std::size_t n) {
     return true;
 }
 
+// The clip is switched off, not set to none: Qt 6.4's raster engine crashes stroking a wide
+// line after a clip set to none (Qt::NoClip). A clip switched off is handed on to the next
+// clip region, which would then stay off too (a shaped figure drawn after a clipped one would
+// paint its whole bounding box), so ApplyClip switches it back on before it sets a region.
+void Dc::RemoveClip() { painter_->setClipping(false); }
+
 void Dc::ApplyClip() {
     if (st_.clip) {
-        // Qt's raster engine hands the clip it switched off to the next clip region, which
-        // then stays off: a clipped drawing after an unclipped one would not be clipped at
-        // all. Switching it back on first keeps the new region in force.
         if (!painter_->hasClipping()) painter_->setClipping(true);
         painter_->setClipRegion(*st_.clip);
-    } else
-        painter_->setClipping(false);
+    } else {
+        RemoveClip();
+    }
 }
 
 void Dc::ApplyRop() {

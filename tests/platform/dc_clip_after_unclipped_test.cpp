@@ -46,3 +46,27 @@ TEST(DcClip, AClipSetAfterAnUnclippedDrawingStillClips) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DcClip, AWideLineAfterAClipWasRemovedIsDrawn) {
+    QImage img(200, 200, QImage::Format_RGB32);
+    img.fill(0xFFFFFFFF);
+    {
+        Dc dc(img);
+        const Point triangle[3] = {{10, 10}, {90, 20}, {10, 40}};
+        dc.ExtSelectClipRgn(dc.LogicalPolygonRegion(triangle, 3, WINDING), RGN_AND);
+        dc.SelectPen(Pen::Make(PS_SOLID, 3, 0x00C000));
+        dc.MoveTo(10, 20);
+        dc.LineTo(90, 20);
+        dc.SelectClipRgn(std::nullopt);
+        dc.SelectPen(Pen::Make(PS_SOLID, 7, 0xC00000));
+        dc.MoveTo(20, 100);
+        dc.LineTo(100, 150);
+        dc.LineTo(180, 100);
+    }
+    EXPECT_EQ(img.pixel(100, 150) | 0xFF000000, 0xFF0000C0u);
+    EXPECT_EQ(img.pixel(60, 125) | 0xFF000000, 0xFF0000C0u);
+}
+
+}  // namespace
