@@ -1,5 +1,5 @@
 // tpgtool: looks into .tpg documents from the command line.
-//   tpgtool dump FILE       pages, zooms and every object's base fields
+//   tpgtool dump FILE       pages, zooms and every object's base fields and adjusters
 //   tpgtool roundtrip FILE  reads and writes the document; exit 0 when the bytes are identical
 //   tpgtool render FILE OUT.png [--page N] [--zoom PERMILLE] [--size WxH]
 //                           paints a page through the view's own paint path, on white
@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/objects/datamanager.h"
 #include "engine/view/page.h"
 #include "engine/view/render_page.h"
 #include "platform/gbk.h"
@@ -113,6 +114,16 @@ int Dump(const char* path) {
                         o->rect.bottom, o->layer, o->rotation, static_cast<std::uint32_t>(o->flags));
             if (!o->linkName.empty()) std::printf(" link \"%s\"", Printable(o->linkName).c_str());
             std::printf("\n");
+            // The figure's own adjusters: where a reshaping left them.
+            std::uint16_t n = 0;
+            if (const std::uint8_t* words = o->GetProperty(PROPKEY_ADJUSTERS, &n)) {
+                std::printf("    adjusters");
+                for (std::uint16_t at = 0; at + ADJUSTER_SIZE <= n; at += ADJUSTER_SIZE) {
+                    const AdjusterFields a = DecodeAdjusterWords(words + at);
+                    std::printf(" (%" PRId32 ",%" PRId32 ") kind %d", a.pos.x, a.pos.y, a.kind);
+                }
+                std::printf("\n");
+            }
         }
     }
     if (res.complete() && res.endPosition < bytes.size())

@@ -6,6 +6,7 @@
 #include "tests/engine/view/view_fixture.h"
 #include "tests/support/synthetic_input.h"
 
+#include "engine/objects/datamanager.h"
 #include "engine/objects/linegraph.h"
 #include "engine/objects/richgraph.h"
 
@@ -602,6 +603,43 @@ TEST_F(DragTest, DraggingTheRotateHandleTurnsTheFigure) {
     Mouse(QEvent::MouseMove, turned, Qt::NoButton, Qt::LeftButton);
     Release(turned);
     EXPECT_NEAR(a->rotation, 900, 10);
+}
+
+TEST_F(DragTest, TheYellowSquareOfARightArrowReshapesItAndEscRestoresIt) {
+    constexpr int kRightArrow = 64;  // 右箭头
+    const CRect at{200, 200, 1000, 600};
+    CBaseCom* arrow = Page().ObjectAt(Page().AppendFigure(kRightArrow, &at));
+    view->UpdateScrollRanges();
+    view->AddToSelection(arrow, false);
+    std::uint16_t n = 0;
+    const std::uint8_t* words = arrow->GetProperty(PROPKEY_ADJUSTERS, &n);
+    ASSERT_NE(words, nullptr);  // its own adjusters, as every added figure has
+    const AdjusterFields yellow = DecodeAdjusterWords(words);
+    ASSERT_EQ(yellow.kind, ADJ_KIND_YELLOW);
+    const QPoint square = PixelOf(arrow->MapDrawPointToRect(yellow.pos, arrow->rect));
+    const std::vector<std::uint8_t> record = figuretest::Write(*arrow);
+
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "Esc" : "release");
+        Press(square);
+        ASSERT_EQ(Drags().kind(), DragController::Kind::Adjust);
+        Mouse(QEvent::MouseMove, square + QPoint(-40, 15), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(Drags().ShownOutlineCount(), 1);
+        // The figure follows the drag itself.
+        EXPECT_NE(figuretest::Write(*arrow), record);
+        if (cancel) {
+            testinput::PressEscape(view.get());
+            Release(square + QPoint(-40, 15));
+            EXPECT_EQ(figuretest::Write(*arrow), record);
+        } else {
+            Release(square + QPoint(-40, 15));
+            EXPECT_NE(figuretest::Write(*arrow), record);
+            const AdjusterFields moved = DecodeAdjusterWords(arrow->GetProperty(PROPKEY_ADJUSTERS, &n));
+            EXPECT_LT(moved.pos.x, yellow.pos.x);
+            EXPECT_GT(moved.pos.y, yellow.pos.y);
+            EXPECT_EQ(arrow->rect, at);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- kept orders
