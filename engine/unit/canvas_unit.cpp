@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 
+#include "engine/unit/canvas_commands.h"
 #include "engine/unit/canvas_wnd.h"
 
 namespace {
@@ -28,8 +29,6 @@ constexpr UnitPropertyKind kProperties[kCanvasPropertyCount] = {
     UnitPropertyKind::Bool,     // 允许右键菜单
 };
 
-// Filled slot by slot as the commands are written; an empty slot does nothing.
-constexpr std::array<CommandFn, kCanvasCommandCount> kCommands{};
 
 CCanvasWnd* CanvasOf(UnitHandle unit) { return dynamic_cast<CCanvasWnd*>(unit); }
 
@@ -49,8 +48,8 @@ R Guarded(F&& f, R failure) {
 }  // namespace
 
 const UnitLibrary& CanvasUnitLibrary() {
-    static const UnitLibrary library{&GetUnitEntry,    &Connect,    kCommands.data(), kCanvasCommandCount,
-                                     kProperties,      kCanvasPropertyCount};
+    static const UnitLibrary library{&GetUnitEntry, &Connect,    CanvasCommandTable().data(), kCanvasCommandCount,
+                                     kProperties,   kCanvasPropertyCount};
     return library;
 }
 
@@ -135,4 +134,13 @@ void* AllocateRuntimeBlock(std::size_t size) {
 void FreeRuntimeBlock(void* block) {
     if (block)
         NotifyRuntime(kServiceFree, reinterpret_cast<std::intptr_t>(block), 0);
+}
+
+std::optional<std::size_t> RuntimeBlockSize(const void* block) {
+    if (!block)
+        return std::nullopt;
+    const std::intptr_t n = NotifyRuntime(kServiceBlockSize, reinterpret_cast<std::intptr_t>(block), 0);
+    if (n < 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(n);
 }
