@@ -90,15 +90,24 @@ bool CTextBoxDialog::eventFilter(QObject* watched, QEvent* event) {
 
 int CTextBoxDialog::DoModal() { return plat::CurrentPrompts().RunDialog(*this); }
 
-std::size_t CTextBoxDialog::TextLimitForRecord(std::string_view record, std::optional<std::size_t> entryOffset,
-                                               std::size_t entrySize) {
-    std::string rest(record);
-    if (entryOffset && *entryOffset < rest.size())
-        rest.erase(*entryOffset, std::min(entrySize, rest.size() - *entryOffset));
-    if (rest.size() >= 2 && rest[rest.size() - 1] == '\0' && rest[rest.size() - 2] == '\0')
-        rest.pop_back();
-    return TextLimitForRecord(rest.size());
+void CTextBoxDialog::MoveEntryOnScreen(QPoint topLeft) { plat::MoveWindowOnScreen(this, topLeft); }
+
+namespace {
+
+void RunTextBoxDialog(const TextEntryRequest& request) {
+    auto forward = [](CTextBoxDialog* dialog, const std::string& newText, bool linesChanged, void* user) {
+        const auto* r = static_cast<const TextEntryRequest*>(user);
+        if (r->onChange) r->onChange(dialog, newText, linesChanged, r->user);
+    };
+    TextEntryRequest r = request;
+    CTextBoxDialog dialog(r.screenPos, r.initialText, forward, &r);
+    dialog.SetTextLimit(request.textLimit);
+    dialog.DoModal();
 }
+
+}  // namespace
+
+void InstallTextEntryDialog() { SetTextEntryRunner(&RunTextBoxDialog); }
 
 void CTextBoxDialog::OnEditChange() {
     if (restoring_ || !callback_)

@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/objects/text_entry.h"
+
 class QPlainTextEdit;
 
-class CTextBoxDialog : public QDialog {
+class CTextBoxDialog : public QDialog, public ITextEntryWindow {
     Q_OBJECT
 public:
     // newText is GBK with CR LF line breaks; linesChanged tells whether the number of CRs
@@ -21,7 +23,7 @@ public:
                                     void* user);
 
     // The largest property record holds this many data bytes.
-    static constexpr std::size_t kPropRecordMax = 0xFFFC;
+    static constexpr std::size_t kPropRecordMax = kTextEntryRecordMax;
 
     // screenPos: the top-left corner in screen pixels; initialText: GBK, none for an empty
     // box; callback may be null.
@@ -40,17 +42,23 @@ public:
     // (box number, text, zero) is written in front of the other entries: otherEntries are the
     // record's bytes without this box's entry and without the final zero.
     static constexpr std::size_t TextLimitForRecord(std::size_t otherEntries) {
-        return otherEntries + 3 >= kPropRecordMax ? 0 : kPropRecordMax - 3 - otherEntries;
+        return TextEntryLimitForRecord(otherEntries);
     }
     // The same from the record as it stands (GBK list of entries: box number, text, zero,
     // ended by a zero) and this box's entry in it (offset of its box-number byte and its
     // size, text length + 2; no offset when the box has no entry yet).
     static std::size_t TextLimitForRecord(std::string_view record, std::optional<std::size_t> entryOffset,
-                                          std::size_t entrySize);
+                                          std::size_t entrySize) {
+        return TextEntryLimitForRecord(record, entryOffset, entrySize);
+    }
 
     // The text delivered last (the initial text before the first change).
     const std::string& LastText() const { return lastText_; }
     QPlainTextEdit* Edit() const { return edit_; }
+
+    // ITextEntryWindow
+    QRect EntryFrameOnScreen() const override { return frameGeometry(); }
+    void MoveEntryOnScreen(QPoint topLeft) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -69,3 +77,7 @@ private:
     bool restoring_ = false;
     int changePosition_ = 0;  // where the edit's last change began
 };
+
+// Makes the figures' in-place text editing open this dialog (engine/objects/text_entry.h).
+// Called at the unit's start-up; safe to call again.
+void InstallTextEntryDialog();

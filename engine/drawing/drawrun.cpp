@@ -7,7 +7,6 @@
 #include "engine/drawing/decorations.h"
 #include "engine/drawing/geometry.h"
 #include "engine/drawing/shapes.h"
-#include "engine/objects/basecom.h"
 #include "platform/numbers.h"
 
 using plat::Colour;
@@ -123,15 +122,6 @@ Colour TextBoxFrameColour(int fillKind, Colour fillColour, Colour hatchBack) {
     if (base == 0x7FFFFFFF)
         return 0xC0C0C0;
     return ScaleColour(base, 192, 255);
-}
-
-DrawProgramFigure DrawProgramFigure::OfObject(const CBaseCom& object) {
-    DrawProgramFigure f;
-    f.rect = object.rect;
-    f.rotation = object.rotation;
-    f.mirrorH = (object.flags & OF_MIRROR_H) != 0;
-    f.mirrorV = (object.flags & OF_MIRROR_V) != 0;
-    return f;
 }
 
 Point DrawProgramFigure::Map(std::uint16_t x, std::uint16_t y, Point origin) const {

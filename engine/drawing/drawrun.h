@@ -38,13 +38,9 @@ extern const char* const g_outputTexts[DRAW_OUTPUT_TEXT_COUNT];
 // The frame colour of the dotted text-box frames for a figure's fill.
 plat::Colour TextBoxFrameColour(int fillKind, plat::Colour fillColour, plat::Colour hatchBack);
 
-class CBaseCom;
-
-// A figure as the interpreter sees it.
+// A figure as the interpreter sees it. A figure object fills one with DrawProgramFigureOf
+// (engine/objects/basecom.h).
 struct DrawProgramFigure {
-    // The rectangle, rotation and mirroring of an object; the rest is the caller's to fill.
-    static DrawProgramFigure OfObject(const CBaseCom& object);
-
     std::span<const std::uint8_t> program;  // read in place; empty: the figure has none
     plat::Rect rect;                        // unrotated, logical units
     std::int32_t rotation = 0;              // 0.1 degree, clockwise on the canvas

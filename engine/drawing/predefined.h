@@ -6,7 +6,8 @@
 // The records are filled the first time anything reads them, so no figure object and no
 // other start-up code can see them half built, whatever order static objects start in.
 
-#include "engine/objects/messages.h"
+#include "engine/drawing/adjuster_words.h"
+#include "engine/drawing/drawprogram.h"
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,7 +32,7 @@ inline constexpr std::uint32_t PF_SHADED = 0x20000;    // paints 3-D shading thr
 inline constexpr std::uint32_t PF_TEXTBOX = 0x40000;   // program holds a 画文本框; set when unpacked
 inline constexpr std::uint32_t PF_CURVE = 0x80000;     // free curve: new objects get fill kind 5
 
-// The adjuster word layout (position bits, kind bits) lives with the object messages.
+// An adjuster x word of the given kind (engine/drawing/adjuster_words.h).
 constexpr std::uint16_t AdjX(std::uint16_t x, std::uint16_t kind) {
     return static_cast<std::uint16_t>((x & ADJ_POS_MASK) | (kind << 13));
 }

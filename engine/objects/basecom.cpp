@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 
+#include "engine/drawing/drawrun.h"
 #include "engine/objects/archive_helpers.h"
 #include "engine/objects/datamanager.h"
 #include "platform/archive.h"
@@ -212,4 +213,13 @@ const char* GetTypeName(const CBaseCom& object) {
     if (code >= names.size() || names[code].empty()) return nullptr;
     if (cls->typeNameOf) return cls->typeNameOf(object);
     return names[code].c_str();
+}
+
+DrawProgramFigure DrawProgramFigureOf(const CBaseCom& object) {
+    DrawProgramFigure f;
+    f.rect = object.rect;
+    f.rotation = object.rotation;
+    f.mirrorH = (object.flags & OF_MIRROR_H) != 0;
+    f.mirrorV = (object.flags & OF_MIRROR_V) != 0;
+    return f;
 }

@@ -18,6 +18,7 @@
 namespace plat {
 class Archive;
 }  // namespace plat
+struct DrawProgramFigure;
 
 // Object flags.
 constexpr std::int32_t OF_PROPDIALOG = 0x0001;
@@ -61,6 +62,10 @@ public:
     // deletes it.
     virtual std::unique_ptr<plat::OutlineRecording> MakeMetafile();
     virtual int OnMessage(int code, void* param, void* result);
+
+    // True for a figure whose creation drag sets its rectangle itself (the polyline): the
+    // view then keeps that rectangle instead of giving a plain click its 500 x 300 size.
+    virtual bool SizesItselfInCreation() const { return false; }
 
     // Everything becomes 0 and the link name empty; a handle in propList is not released.
     void ResetObject();
@@ -143,3 +148,7 @@ std::unique_ptr<CBaseCom> CloneObject(const CBaseCom& source);
 bool CopyObjectState(CBaseCom& target, const CBaseCom& source);
 // The class's type name in GBK, or none for a class without a type code.
 const char* GetTypeName(const CBaseCom& object);
+
+// The object's rectangle, rotation and mirroring as the drawing-program interpreter takes
+// them; the program, pen and texts are the caller's to fill.
+DrawProgramFigure DrawProgramFigureOf(const CBaseCom& object);

@@ -11,7 +11,10 @@
     X(CPictureBox, 5)     \
     X(CPCXPictureBox, 6)  \
     X(CNPTextBox, 7)      \
-    X(CRichGraph, 9)
+    X(CRichLine, 8)       \
+    X(CRichGraph, 9)      \
+    X(CCmbObj, 10)        \
+    X(CLineGraph, 11)
 
 #define FIGURE_CLASS_ACCESSOR(cls, code) RuntimeClassRecord& cls##ClassRecord();
 FIGURE_CLASSES(FIGURE_CLASS_ACCESSOR)
@@ -25,3 +28,11 @@ void RegisterFigureClasses() {
     FIGURE_CLASSES(FIGURE_CLASS_REGISTER)
 #undef FIGURE_CLASS_REGISTER
 }
+
+namespace {
+// At start-up, so that a class and its type name can be asked for before any record is read.
+// The records and the registry's head are constant-initialised, so this may run before any
+// other static initialiser; the readers still call RegisterFigureClasses in case one of
+// those reads a record first.
+[[maybe_unused]] const bool kFigureClassesRegistered = (RegisterFigureClasses(), true);
+}  // namespace

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "engine/dialogs/textbox_dialog.h"
+#include "engine/objects/text_entry.h"
 #include "engine/drawing/geometry.h"
 #include "engine/drawing/pens.h"
 #include "engine/drawing/shapes.h"
@@ -196,7 +196,7 @@ void CRichGraph::EnsureOwnProgram() {
 }
 
 DrawProgramFigure CRichGraph::RunFigure(const CRect& at) const {
-    DrawProgramFigure f = DrawProgramFigure::OfObject(*this);
+    DrawProgramFigure f = DrawProgramFigureOf(*this);
     f.rect = at;
     f.program = RunProgram();
     f.lineStyle = lineStyle;
@@ -510,13 +510,16 @@ void CRichGraph::EditTextBox(ViewMouseContext& context, const TextBoxHit& box) {
     const std::uint8_t* texts = GetProperty(PROPKEY_TEXTS, &n);
     const std::string_view record = texts ? std::string_view(reinterpret_cast<const char*>(texts), n) : "";
 
-    CTextBoxDialog dialog(QPoint(anchor.x, anchor.y), box.text.value_or(std::string()), &CRichGraph::WriteBackBoxText,
-                          &ec);
-    dialog.SetTextLimit(CTextBoxDialog::TextLimitForRecord(record, ec.entryOffset, ec.entrySize));
-    dialog.DoModal();
+    TextEntryRequest request;
+    request.screenPos = QPoint(anchor.x, anchor.y);
+    request.initialText = box.text.value_or(std::string());
+    request.textLimit = TextEntryLimitForRecord(record, ec.entryOffset, ec.entrySize);
+    request.onChange = &CRichGraph::WriteBackBoxText;
+    request.user = &ec;
+    RunTextEntry(request);
 }
 
-void CRichGraph::WriteBackBoxText(CTextBoxDialog* dialog, const std::string& newText, bool reposition,
+void CRichGraph::WriteBackBoxText(ITextEntryWindow* dialog, const std::string& newText, bool reposition,
                                   void* editContext) {
     auto* ec = static_cast<TextBoxEditContext*>(editContext);
     if (!ec || !ec->figure) return;
@@ -561,12 +564,12 @@ void CRichGraph::WriteBackBoxText(CTextBoxDialog* dialog, const std::string& new
         corners[1] = ec->view->ClientToScreen(corners[1]);
         bounds = CRect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
         if (reposition && dialog) {
-            const QRect frame = dialog->frameGeometry();
+            const QRect frame = dialog->EntryFrameOnScreen();
             const QRect boxOnScreen(QPoint(bounds.left, bounds.top), QPoint(bounds.right - 1, bounds.bottom - 1));
             const QScreen* screen = QGuiApplication::primaryScreen();
             const int screenHeight = screen ? screen->geometry().height() : 0;
             if (frame.intersects(boxOnScreen) && screenHeight >= std::int64_t{bounds.bottom} + frame.height())
-                plat::MoveWindowOnScreen(dialog, QPoint(frame.left(), bounds.bottom));
+                dialog->MoveEntryOnScreen(QPoint(frame.left(), bounds.bottom));
         }
         ec->view->UpdateScrollRanges();
     }

@@ -15,7 +15,7 @@
 #include "engine/drawing/predefined.h"
 #include "engine/objects/rectcom.h"
 
-class CTextBoxDialog;
+class ITextEntryWindow;
 class IObjectView;
 
 // PredefinedIndex of a figure that draws its own program.
@@ -98,7 +98,7 @@ public:
     // Opens the text-entry dialog on the box and follows every change of its text.
     void EditTextBox(ViewMouseContext& context, const TextBoxHit& box);
     // The dialog's change callback; editContext is a TextBoxEditContext.
-    static void WriteBackBoxText(CTextBoxDialog* dialog, const std::string& newText, bool reposition,
+    static void WriteBackBoxText(ITextEntryWindow* dialog, const std::string& newText, bool reposition,
                                  void* editContext);
 
     // Runs the figure's adjuster handler; 0 when it has none or lacks what the handler needs.

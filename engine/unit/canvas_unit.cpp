@@ -6,6 +6,8 @@
 #include <exception>
 #include <limits>
 
+#include "engine/dialogs/textbox_dialog.h"
+#include "engine/objects/runtime_class.h"
 #include "engine/unit/canvas_commands.h"
 #include "engine/unit/canvas_wnd.h"
 
@@ -47,7 +49,14 @@ R Guarded(F&& f, R failure) {
 
 }  // namespace
 
+void StartCanvasUnit() {
+    RegisterFigureClasses();
+    InstallTextEntryDialog();
+}
+
 const UnitLibrary& CanvasUnitLibrary() {
+    static const bool started = (StartCanvasUnit(), true);
+    (void)started;
     static const UnitLibrary library{&GetUnitEntry, &Connect,    CanvasCommandTable().data(), kCanvasCommandCount,
                                      kProperties,   kCanvasPropertyCount};
     return library;
@@ -70,6 +79,7 @@ UnitHandle UnitCreate(const std::uint8_t* data, std::int32_t size, QWidget* pare
                       bool designMode) {
     return Guarded(
         [&]() -> UnitHandle {
+            StartCanvasUnit();
             auto* unit = new CCanvasWnd(formId, unitId, designMode, parent);
             unit->LoadStoredBlock(data, data && size > 0 ? static_cast<std::size_t>(size) : 0);
             if (!unit->Create(parent, controlId, QRect(left, top, width, height))) {

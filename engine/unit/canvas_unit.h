@@ -11,8 +11,13 @@
 
 class CCanvasWnd;
 
-// The library of 图形窗口 and 图形操作接口, to hand to the runtime.
+// The library of 图形窗口 and 图形操作接口, to hand to the runtime. The first call starts
+// the engine (StartCanvasUnit).
 const UnitLibrary& CanvasUnitLibrary();
+
+// What the engine needs before its first canvas: the figure classes registered and the
+// seams of the lower layers filled (the text entry window of the figures). Safe to call again.
+void StartCanvasUnit();
 
 // Entry n (1..6) cast to UnitEntry, none for any other number.
 UnitEntry GetUnitEntry(int n);

@@ -108,9 +108,9 @@ TEST(PictureDecode, ReadsEachFormatAndTakesTheNaturalSize) {
         EXPECT_TRUE(pic.SetFileBytes(c.bytes));
         EXPECT_TRUE(pic.HasPicture());
         EXPECT_EQ(pic.Format(), c.format);
-        EXPECT_EQ(pic.Image().size(), QSize(8, 4));
+        EXPECT_EQ(pic.Decode().size(), QSize(8, 4));
         if (c.format != PictureFormat::Jpeg) {
-            EXPECT_EQ(pic.Image().pixel(7, 3) & 0xFFFFFF, 0x0080FFu);
+            EXPECT_EQ(pic.Decode().pixel(7, 3) & 0xFFFFFF, 0x0080FFu);
         }
         // 8 and 4 pixels at 96 dpi, in 0.01 mm.
         EXPECT_EQ(pic.Width(), 212);

@@ -14,7 +14,7 @@ TEST(DrawRun, PlacesPairsAsTheObjectDoes) {
     const int flagSets[] = {0, OF_MIRROR_H, OF_MIRROR_V, OF_MIRROR_H | OF_MIRROR_V};
     for (int flags : flagSets) {
         object.flags = flags | OF_ROTATE;
-        const DrawProgramFigure f = DrawProgramFigure::OfObject(object);
+        const DrawProgramFigure f = DrawProgramFigureOf(object);
         EXPECT_EQ(f.rotation, 450);
         EXPECT_EQ(f.rect, object.rect);
         for (const Point p : {Point{0, 0}, Point{8191, 8191}, Point{100, 7000}, Point{65535, 4095}}) {
