@@ -3,6 +3,7 @@
 // Every handler works only on the selected figures that are on the current page.
 #include "engine/drawing/geometry.h"
 #include "engine/objects/basecom.h"
+#include "engine/objects/cmbobj.h"
 #include "engine/view/viewwnd.h"
 #include "engine/view/viewwnd_menu.h"
 #include "platform/numbers.h"
@@ -401,9 +402,72 @@ void CViewWnd::LockSelection(bool lock) {
 
 // ---------------------------------------------------------------- grouping
 
-void CViewWnd::GroupSelection() {}
+void CViewWnd::GroupSelection() {
+    const std::vector<CBaseCom*> which = SelectedOnPage();
+    if (which.empty()) return;
+    auto group = std::make_unique<CCmbObj>();
+    const std::vector<CBaseCom*> order = ByLayer(which);
+    for (CBaseCom* o : order) InvalidateObject(o);
+    LetGoOf(std::unordered_set<const CBaseCom*>(which.begin(), which.end()));
+    std::vector<std::unique_ptr<CBaseCom>> detached = currentPage_->DetachObjects(which);
+    std::unordered_map<const CBaseCom*, std::unique_ptr<CBaseCom>> owned;
+    owned.reserve(detached.size());
+    for (auto& o : detached) owned.emplace(o.get(), std::move(o));
+    std::vector<std::unique_ptr<CBaseCom>> members;
+    members.reserve(order.size());
+    for (CBaseCom* o : order) members.push_back(std::move(owned[o]));
+    group->GroupMembers(std::move(members));
+    CBaseCom* raw = group.get();
+    currentPage_->AddObject(std::move(group));
+    RemoveFromSelection(nullptr);
+    AddToSelection(raw, false);
+    UpdateScrollRanges();
+}
 
-void CViewWnd::UngroupSelection() {}
+void CViewWnd::UngroupSelection() {
+    const std::vector<CBaseCom*> which = SelectedOnPage();
+    if (which.empty()) return;
+    const std::vector<CBaseCom*> order = ByLayer(which);
+    RemoveFromSelection(nullptr);
+    std::int64_t top = 0;
+    for (const auto& o : currentPage_->Objects()) top = std::max<std::int64_t>(top, o->layer);
+    std::vector<CBaseCom*> groups;
+    for (CBaseCom* o : order)
+        if (o->TypeCode() == CCmbObj::classRecord.typeCode && dynamic_cast<CCmbObj*>(o)) groups.push_back(o);
+    if (groups.empty()) return;
+    for (CBaseCom* g : groups) InvalidateObject(g);
+    LetGoOf(std::unordered_set<const CBaseCom*>(groups.begin(), groups.end()));
+    // The groups leave the page in one pass and are deleted once their members are out.
+    std::vector<std::unique_ptr<CBaseCom>> detached = currentPage_->DetachObjects(groups);
+    std::unordered_map<const CBaseCom*, CCmbObj*> byAddress;
+    for (auto& g : detached) byAddress.emplace(g.get(), static_cast<CCmbObj*>(g.get()));
+    for (CBaseCom* o : groups) {
+        CCmbObj* g = byAddress[o];
+        std::vector<CBaseCom*> members;
+        for (const auto& c : g->Children()) members.push_back(c.get());
+        members = ByLayer(std::move(members));
+        std::unordered_map<const CBaseCom*, MemberPlacement> placed;
+        for (CBaseCom* c : members) placed.emplace(c, g->PlaceMember(*c));
+        std::vector<std::unique_ptr<CBaseCom>> taken = g->TakeChildren();
+        std::unordered_map<const CBaseCom*, std::unique_ptr<CBaseCom>> owned;
+        for (auto& c : taken) owned.emplace(c.get(), std::move(c));
+        for (CBaseCom* c : members) {
+            const MemberPlacement& p = placed[c];
+            c->rect = p.rect;
+            top = std::min<std::int64_t>(top + 1, std::numeric_limits<std::int32_t>::max());
+            c->layer = static_cast<std::int32_t>(top);
+            c->flags = (p.flags & ~OF_LOCKED) | (g->flags & OF_LOCKED);
+            if (c->flags & OF_ROTATE) {
+                std::int64_t a = std::int64_t{c->rotation} + g->rotation;
+                if (a >= 3600) a -= 3600;
+                c->rotation = plat::SaturateInt(a);
+            }
+            currentPage_->AddObject(std::move(owned[c]));
+            AddToSelection(c, true);
+        }
+    }
+    UpdateScrollRanges();
+}
 
 // ---------------------------------------------------------------- zoom and pages
 

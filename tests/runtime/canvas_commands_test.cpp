@@ -403,3 +403,19 @@ TEST_F(CanvasCommandTest, CommandsOnAnythingButTheirObjectGiveFailureResults) {
     EXPECT_GT(w.GetVisibleHeight(), 0);
     w.Redraw();
 }
+
+TEST_F(CanvasCommandTest, GroupAndUngroupEmptyTheSetAndTheSelection) {
+    addFigures({{10, 10, 50, 50}, {60, 10, 90, 50}, {100, 10, 150, 50}});
+    view()->AddToSelection(at(2), false);
+    rt::FigureInterface two = window().GetFigureInterface(std::vector<std::int32_t>{0, 1});
+    two.Group();
+    EXPECT_EQ(page().ObjectCount(), 2);
+    EXPECT_EQ(FigureSetTable::Find(reinterpret_cast<std::uintptr_t>(two.set()))->Count(), 0);
+    EXPECT_TRUE(view()->Selection().empty());
+    EXPECT_EQ(at(1)->TypeCode(), 10);
+    rt::FigureInterface group = window().GetFigureInterface(1);
+    group.Ungroup();
+    EXPECT_EQ(page().ObjectCount(), 3);
+    EXPECT_TRUE(view()->Selection().empty());
+    EXPECT_EQ(Rects(page()), (std::vector<CRect>{{100, 10, 150, 50}, {10, 10, 50, 50}, {60, 10, 90, 50}}));
+}

@@ -456,3 +456,105 @@ TEST_F(ViewCommandTest, PopupMenuChoiceRunsTheCommandWithItsRule) {
     Release(at, Qt::RightButton);
     EXPECT_EQ(a->rect, before);
 }
+
+// ---------------------------------------------------------------- grouping
+
+#include "engine/objects/cmbobj.h"
+
+TEST_F(ViewCommandTest, GroupThenUngroupGivesTheRectanglesBack) {
+    CRectCom* a = AddRect({100, 100, 200, 150}, 2);
+    CRectCom* b = AddRect({300, 400, 360, 500}, 1);
+    CRectCom* c = AddRect({0, 0, 10, 10}, 0);
+    Select({a, b});
+    view->RunCommand(ID_GROUP);
+    ASSERT_EQ(Page().ObjectCount(), 2);
+    auto* g = dynamic_cast<CCmbObj*>(Page().ObjectAt(1));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(view->Selection(), (std::vector<CBaseCom*>{g}));
+    EXPECT_EQ(g->rect, (CRect{100, 100, 360, 500}));
+    EXPECT_EQ(g->refWidth, 260);
+    EXPECT_EQ(g->refHeight, 400);
+    ASSERT_EQ(g->Children().size(), 2u);
+    EXPECT_EQ(g->Children()[0].get(), b) << "members in layer order";
+    EXPECT_EQ(b->rect, (CRect{200, 300, 260, 400})) << "relative to the group's corner";
+    EXPECT_EQ(g->layer, 0);
+
+    view->RunCommand(ID_UNGROUP);
+    EXPECT_EQ(PageOrder(), (std::vector<CBaseCom*>{c, b, a}));
+    EXPECT_EQ(a->rect, (CRect{100, 100, 200, 150}));
+    EXPECT_EQ(b->rect, (CRect{300, 400, 360, 500}));
+    EXPECT_EQ(b->layer, 1) << "the page's highest layer was 0";
+    EXPECT_EQ(a->layer, 2);
+    EXPECT_EQ(view->Selection(), (std::vector<CBaseCom*>{b, a}));
+}
+
+TEST_F(ViewCommandTest, GroupingOneTurnedFigureTakesItsTurnedBox) {
+    CRectCom* a = AddRect({100, 100, 300, 140});
+    a->rotation = 900;
+    Select({a});
+    view->RunCommand(ID_GROUP);
+    CBaseCom* g = Page().ObjectAt(0);
+    EXPECT_EQ(g->rect, (CRect{180, 20, 220, 220}));
+    EXPECT_EQ(a->rotation, 900) << "the member keeps its own angle";
+}
+
+TEST_F(ViewCommandTest, LocksThroughGroups) {
+    CRectCom* a = AddRect({100, 100, 200, 150}, 0, OF_ROTATE | OF_FLIP | OF_LOCKED);
+    CRectCom* b = AddRect({300, 100, 400, 150});
+    Select({a, b});
+    view->RunCommand(ID_GROUP);
+    CBaseCom* g = Page().ObjectAt(0);
+    EXPECT_FALSE(g->flags & OF_LOCKED) << "one unlocked member leaves the group unlocked";
+    view->RunCommand(ID_LOCK);
+    view->RunCommand(ID_UNGROUP);
+    EXPECT_TRUE(a->flags & OF_LOCKED);
+    EXPECT_TRUE(b->flags & OF_LOCKED);
+}
+
+TEST_F(ViewCommandTest, UngroupingAStretchedTurnedOrMirroredGroupPlacesTheMembers) {
+    struct Case {
+        const char* name;
+        CRect group;  // the group's rectangle when it is dissolved
+        std::int32_t rotation;
+        std::int32_t mirror;
+        CRect a;
+        CRect b;
+        std::int32_t aRotation;
+    };
+    // Members a (0,0)-(100,50) and b (200,0)-(300,50) in a group of (0,0)-(300,50).
+    const Case cases[] = {
+        {"stretched twice as wide", {0, 0, 600, 50}, 0, 0, {0, 0, 200, 50}, {400, 0, 600, 50}, 0},
+        {"mirrored left-right", {0, 0, 300, 50}, 0, OF_MIRROR_H, {200, 0, 300, 50}, {0, 0, 100, 50}, 0},
+        {"turned by 900", {0, 0, 300, 50}, 900, 0, {100, -100, 200, -50}, {100, 100, 200, 150}, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        CRectCom* a = AddRect({0, 0, 100, 50});
+        CRectCom* b = AddRect({200, 0, 300, 50}, 0, OF_FLIP);  // b cannot turn
+        Select({a, b});
+        view->RunCommand(ID_GROUP);
+        CBaseCom* g = Page().ObjectAt(0);
+        g->rect = c.group;
+        g->rotation = c.rotation;
+        g->flags |= c.mirror;
+        view->RunCommand(ID_UNGROUP);
+        EXPECT_EQ(a->rect, c.a);
+        EXPECT_EQ(b->rect, c.b);
+        EXPECT_EQ(a->rotation, c.aRotation);
+        EXPECT_EQ(b->rotation, 0);
+        EXPECT_EQ(a->flags & OF_MIRROR_H, c.mirror & OF_MIRROR_H);
+    }
+}
+
+TEST_F(ViewCommandTest, UngroupLeavesOtherFiguresUnselected) {
+    CRectCom* a = AddRect({0, 0, 100, 50});
+    CRectCom* plain = AddRect({200, 0, 300, 50});
+    Select({a});
+    view->RunCommand(ID_GROUP);
+    CBaseCom* g = Page().ObjectAt(1);
+    Select({plain, g});
+    view->RunCommand(ID_UNGROUP);
+    EXPECT_EQ(view->Selection(), (std::vector<CBaseCom*>{a}));
+    EXPECT_EQ(Page().ObjectCount(), 2);
+}
