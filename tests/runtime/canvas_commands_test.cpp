@@ -3,7 +3,7 @@
 // no runtime block, no figure set and no figure left alive.
 
 #include "engine/objects/richgraph.h"
-#include "engine/objects/simplefigures.h"
+#include "engine/objects/richline.h"
 #include "engine/unit/canvas_unit.h"
 #include "engine/unit/canvas_wnd.h"
 #include "engine/view/figure_set.h"
@@ -72,8 +72,9 @@ protected:
         }
     }
 
+    // A line object: neither custom nor predefined.
     CBaseCom* addPlain(CRect r) {
-        auto o = std::make_unique<CGraphCom>();
+        auto o = std::make_unique<CRichLine>();
         o->rect = r;
         CBaseCom* raw = o.get();
         page().AddObject(std::move(o));
