@@ -107,7 +107,7 @@ void Dc::Init() {
     painter_->setRenderHint(QPainter::TextAntialiasing, false);
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter_->setBrushOrigin(0, 0);
-    painter_->setClipping(false);
+    RemoveClip();
 }
 
 // ---------------------------------------------------------------- state
@@ -168,11 +168,21 @@ bool Dc::Recording(OutlineRecord::Kind kind, const Point* pts, std::size_t n) {
     return true;
 }
 
+// The clip is removed by setting no clip, never by setClipping(false): after that, Qt 6.4
+// ignores a later clip region that is not a rectangle, so a shaped figure drawn after any
+// clipped one would paint its whole bounding box.
+// Nor by a clip operation of NoClip: on a widget's painter Qt 6.4 then strokes the next
+// path through a clip it has already let go of. A rectangle beyond any device is no clip.
+void Dc::RemoveClip() {
+    constexpr int kFar = 1 << 24;
+    painter_->setClipRect(QRect(QPoint(-kFar, -kFar), QPoint(kFar, kFar)));
+}
+
 void Dc::ApplyClip() {
     if (st_.clip)
         painter_->setClipRegion(*st_.clip);
     else
-        painter_->setClipping(false);
+        RemoveClip();
 }
 
 void Dc::ApplyRop() {

@@ -370,6 +370,7 @@ private:
     QPointF Dev(Point p) const;
     bool Recording(OutlineRecord::Kind kind, const Point* pts, std::size_t n);
     void ApplyClip();
+    void RemoveClip();
     void ApplyRop();
     void ApplyBlitRop(const std::uint32_t* rop);
     bool Blit(int x, int y, int w, int h, const QImage& src, int sx, int sy, const std::uint32_t* rop);

@@ -409,17 +409,19 @@ bool CDataManger::SerializeHandle(std::uint32_t& slot, plat::Archive& ar) {
         slot = 0;
         return true;
     }
-    // A length the stream cannot hold (negative, or more than remains) is a malformed
-    // record: fail it here rather than read on out of step or allocate by it.
-    if (length < 0) plat::ThrowArchive(plat::ArchiveException::Generic, "negative data handle length");
-    in.require(static_cast<std::size_t>(length));
+    // Any other negative length carries no data: the slot gets a new handle without any.
+    // A length beyond what remains is a malformed record: fail it here rather than read on
+    // out of step or allocate by it.
+    if (length > 0) in.require(static_cast<std::size_t>(length));
 
     ReleaseHandle(slot);
     // The data is filled in before a read-only bit takes effect, so such a handle keeps it.
     slot = NewHandle(static_cast<std::uint16_t>(type & ~DM_READONLY));
     bool ok = true;
-    if (length > 0) ok = InsertData(slot, 0, in.current(), static_cast<std::uint32_t>(length));
-    in.skip(static_cast<std::size_t>(length));
+    if (length > 0) {
+        ok = InsertData(slot, 0, in.current(), static_cast<std::uint32_t>(length));
+        in.skip(static_cast<std::size_t>(length));
+    }
     if (type & DM_READONLY) handles_[slot] |= DM_READONLY;
     return ok;
 }

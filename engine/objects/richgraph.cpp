@@ -244,12 +244,19 @@ void CRichGraph::Serialize(plat::Archive& ar) {
         SetProgram(nullptr, 0);
         return;
     }
-    if (static_cast<std::uint32_t>(n) > PROP_MAXLEN)
-        plat::ThrowArchive(plat::ArchiveException::Generic, "program too long for a property record");
     // Read in place: the length is checked against the bytes there before anything is kept.
     r.require(static_cast<std::size_t>(n));
     const std::uint8_t* bytes = r.current();
     r.skip(static_cast<std::size_t>(n));
+    if (static_cast<std::uint32_t>(n) > PROP_MAXLEN) {
+        // No property record holds it: the figure stays custom without a program (and writes
+        // back a length of 0), and the rest of the page reads on. SetProgram refuses such a
+        // program and keeps the previous state, which here would be the default kind 0.
+        PredefinedIndex = CUSTOM_FIGURE_INDEX;
+        RemoveProperty(PROPKEY_ADJUSTERS);
+        RemoveProperty(PROPKEY_PROGRAM);
+        return;
+    }
     SetProgram(bytes, static_cast<std::size_t>(n));
 }
 

@@ -88,13 +88,11 @@ void CCanvasWnd::ApplyAllProperties() {
         return;
     if (!designMode_)
         view_->SetEventTarget(this);
-    // Stored content passes the same check as content that is set, so a block that holds
-    // no document, or only part of one, starts with the empty page and says so.
+    // A block whose content bytes end early carries no usable content: it starts with the
+    // empty page and says so. Any other stored content is read as it is, without the magic
+    // check of a content that is set: content that is no document gives no pages, and the
+    // cached bytes stay as they were stored, so the block is written back unchanged.
     if (canvasProps_.ContentCutShort()) {
-        LoadContentIntoView({});
-        lastContentIncomplete_ = true;
-    } else if (!canvasProps_.DocumentContent.empty() && !LooksLikeDocument(canvasProps_.DocumentContent)) {
-        canvasProps_.DocumentContent.clear();
         LoadContentIntoView({});
         lastContentIncomplete_ = true;
     } else {

@@ -678,8 +678,8 @@ CViewPage* CViewWnd::FindLinkedPage(const CBaseCom* object) const {
 // ---------------------------------------------------------------- clipboard
 
 bool CViewWnd::RegisterViewFormat() {
-    // The platform names the format by its MIME type; nothing can fail here.
-    clipboardFormatRegistered_ = true;
+    // The platform names the format by its MIME type: there is nothing to register and
+    // nothing can fail.
     return true;
 }
 
@@ -774,8 +774,13 @@ bool CViewWnd::event(QEvent* e) {
         auto* pending = static_cast<PendingViewEvent*>(e);
         // The figure may have been deleted, or its address reused, since the event was posted.
         // While a figure's text is edited in place nothing reaches the host, which could
-        // otherwise delete the figure under the open editor.
-        if (eventTarget_ && !inPlaceEditing_ && ResolveFigure(pending->figure)) {
+        // otherwise delete the figure under the open editor: the event is held until the
+        // editor closes and then checked like any other.
+        if (inPlaceEditing_) {
+            heldEvents_.push_back({pending->code, pending->figure});
+            return true;
+        }
+        if (eventTarget_ && ResolveFigure(pending->figure)) {
             ViewEventRecord record;
             record.figure = pending->figure;
             ViewEvent out(pending->code, record);
@@ -1068,6 +1073,10 @@ void CViewWnd::OnLeftButtonDblClk(CPoint point, int /*keyFlags*/) {
     const int answer = h->OnMessage(OM_DBLCLICK, &mouse, &allowEdit);
     if (!alive) return;
     inPlaceEditing_ = false;
+    // Posted again in the order they came, ahead of anything posted from now on.
+    std::vector<HeldViewEvent> held;
+    held.swap(heldEvents_);
+    for (const HeldViewEvent& ev : held) QCoreApplication::postEvent(this, new PendingViewEvent(ev.code, ev.figure));
     if (answer == 0) {
         if (old.right > old.left) viewport()->update(ToQRect(old));
         if (CBaseCom* still = ResolveFigure(ref)) InvalidateObject(still);

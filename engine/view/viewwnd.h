@@ -280,10 +280,15 @@ private:
     bool fixedTenPercent_ = false;
     int scrollStepX_;
     int scrollStepY_;
-    bool clipboardFormatRegistered_ = false;
     bool popupShown_ = false;
     bool inPlaceEditing_ = false;
     DialogPort* dialogPort_ = nullptr;
+    // View events posted while the editor ran, posted again once it has closed.
+    struct HeldViewEvent {
+        int code;
+        FigureRef figure;
+    };
+    std::vector<HeldViewEvent> heldEvents_;
 
     int controlId_ = 0;
     bool inDrag_ = false;

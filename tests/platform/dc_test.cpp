@@ -175,6 +175,27 @@ TEST(Dc, ClipRegionIsSavedIntersectedAndRestored) {
     EXPECT_EQ(Px(img, 12, 17), kGreen);
 }
 
+// Once a clip has been removed, a later clip that is not a rectangle must still hold: a
+// shaped figure after a clipped one would otherwise paint its whole bounding box.
+TEST(Dc, AShapedClipHoldsAfterAnEarlierClipWasRemoved) {
+    QImage img = Canvas(20, 20);
+    {
+        Dc dc(img);
+        dc.SelectClipRgn(Dc::RectRegion({0, 0, 5, 5}));
+        dc.FillRect({0, 0, 20, 20}, Brush::Solid(0x0000FF));
+        dc.SelectClipRgn(std::nullopt);
+        dc.FillRect({19, 19, 20, 20}, Brush::Solid(0x0000FF));
+        // An L: the left column and the bottom row, never the top-right block.
+        dc.SelectClipRgn(Dc::RectRegion({0, 0, 6, 20}).united(Dc::RectRegion({0, 14, 20, 20})));
+        dc.FillRect({0, 0, 20, 20}, Brush::Solid(0xFF0000));
+    }
+    EXPECT_EQ(Px(img, 2, 2), kBlue);
+    EXPECT_EQ(Px(img, 3, 10), kBlue);
+    EXPECT_EQ(Px(img, 15, 17), kBlue);
+    EXPECT_EQ(Px(img, 15, 5), kGreen);
+    EXPECT_EQ(Px(img, 10, 10), kGreen);
+}
+
 TEST(Dc, DottedCosmeticPenAlternatesThreeOnThreeOffWithOpaqueGaps) {
     QImage img = Canvas(20, 3);
     {

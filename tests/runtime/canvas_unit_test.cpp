@@ -200,7 +200,7 @@ TEST_F(CanvasUnitTest, DamagedStoredContent) {
     Bytes partly = StoredBlock(CutInSecondPage(), {});
     const Case cases[] = {
         {"content runs past the data", cut, 1, true},
-        {"content without the magic", notDocument, 1, true},
+        {"content without the magic", notDocument, 0, true},
         {"document cut inside its second page", partly, 1, true},
         {"whole document", StoredBlock(doc, {}), 2, false},
     };
@@ -209,10 +209,33 @@ TEST_F(CanvasUnitTest, DamagedStoredContent) {
         CCanvasWnd* unit = makeCanvas(c.block);
         ASSERT_NE(unit, nullptr);
         EXPECT_EQ(window().PageCount(), c.pages);
-        EXPECT_EQ(window().CurrentPage(), 0);
+        EXPECT_EQ(window().CurrentPage(), c.pages > 0 ? 0 : -1);
         EXPECT_EQ(unit->LastContentIncomplete(), c.incomplete);
         runtime.destroyUnit(kKey);
     }
+}
+
+// Stored content that is no document is read as it is: no pages, no current page, and the
+// stored bytes go back into the block unchanged, so nothing the block held is dropped. The
+// canvas then works as one read from a valid stream of no pages.
+TEST_F(CanvasUnitTest, StoredContentWithoutTheMagicGivesNoPagesAndIsKept) {
+    const Bytes block = StoredBlock(Str("not a document"), {0, 0, 3, 1, 100, 1, 1, 1});
+    CCanvasWnd* unit = makeCanvas(block);
+    ASSERT_NE(unit, nullptr);
+    auto w = window();
+    EXPECT_EQ(w.PageCount(), 0);
+    EXPECT_EQ(w.CurrentPage(), -1);
+    EXPECT_EQ(w.FigureCount(), 0);
+    EXPECT_EQ(unit->StoredBlock(), block);
+    unit->View()->viewport()->repaint();
+    w.SetCurrentPage(0);
+    EXPECT_EQ(w.CurrentPage(), -1);
+    // Setting a document afterwards reads as usual.
+    EXPECT_EQ(w.AddFigure(), -1);
+    w.SetDocumentContent(TwoPages());
+    EXPECT_EQ(w.PageCount(), 2);
+    EXPECT_EQ(w.CurrentPage(), 0);
+    runtime.destroyUnit(kKey);
 }
 
 TEST_F(CanvasUnitTest, CurrentPageOutOfRangeLeavesNoPage) {

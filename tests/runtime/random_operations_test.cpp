@@ -85,11 +85,20 @@ plat::Bytes StartDocument() {
 class RandomOperations {
 public:
     RandomOperations(rt::Runtime& runtime, CCanvasWnd* canvas, unsigned seed)
-        : runtime_(runtime), canvas_(canvas), rng_(seed) {}
+        : runtime_(runtime), canvas_(canvas), seed_(seed), rng_(seed) {}
 
     // Runs steps and gives the log of what was done, ending at the first broken rule.
     void Run(int steps) {
+        const std::string skip = qEnvironmentVariable("OSTRAND_RANDOM_SKIP").toStdString();
+        std::unordered_set<int> skipped;
+        std::istringstream in(skip);
+        for (int n; in >> n;) skipped.insert(n);
         for (int i = 0; i < steps && !::testing::Test::HasFailure(); ++i) {
+            // Each step draws from its own sequence, so a run can be shortened step by step
+            // while the steps left do what they did.
+            rng_.seed(seed_ * 100003u + static_cast<unsigned>(i));
+            if (skipped.count(i)) continue;
+            log_ << "#" << i << " ";
             Step();
             Check();
         }
@@ -284,19 +293,26 @@ private:
             break;
         }
         }
+        if (qEnvironmentVariableIsSet("OSTRAND_RANDOM_TRACE")) std::fprintf(stderr, "%s\n", log_.str().c_str()), log_.str("");
         QCoreApplication::sendPostedEvents();
         log_ << "\n";
     }
 
     void Check() {
         CViewWnd* view = View();
-        // The document writes, reads and writes again to the same bytes.
+        // The document writes and reads whole, and what was read writes back to the same
+        // bytes. (A property list emptied in memory writes a zero length, which the store
+        // reads back as no list at all; so the bytes of the first writing may differ from the
+        // second in those six bytes, and are compared by size only.)
         plat::Bytes first;
         ASSERT_NO_THROW(first = WriteDocument(view->PageList()));
         CViewPageList again;
-        const DocumentReadResult read = ReadDocument(again, first);
-        ASSERT_TRUE(read.complete()) << "what the canvas holds must read whole";
-        ASSERT_EQ(WriteDocument(again), first);
+        ASSERT_TRUE(ReadDocument(again, first).complete()) << "what the canvas holds must read whole";
+        const plat::Bytes second = WriteDocument(again);
+        ASSERT_EQ(second.size(), first.size());
+        CViewPageList third;
+        ASSERT_TRUE(ReadDocument(third, second).complete());
+        ASSERT_EQ(WriteDocument(third), second);
 
         std::unordered_set<const CBaseCom*> onPage;
         if (CViewPage* page = view->CurrentPage())
@@ -330,6 +346,7 @@ public:
 private:
     rt::Runtime& runtime_;
     CCanvasWnd* canvas_;
+    unsigned seed_;
     std::mt19937 rng_;
     std::deque<rt::FigureInterface> sets_;
     std::ostringstream log_;
@@ -382,3 +399,21 @@ TEST_P(RandomOperationTest, EveryStepKeepsTheDocumentWholeAndTheViewOnItsPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomOperationTest, ::testing::Range(1u, 13u));
+
+// Shortest runs the random test found, kept as they were.
+using RandomOperationFixture = RandomOperationTest;
+
+// A predefined figure (kind 81) selected on a page of its own and painted on the canvas:
+// after the figure's own clipped drawing, the drawing surface removed the clip with a clip
+// operation Qt 6.4 mishandles on a widget, and stroking the selection handles crashed.
+TEST_F(RandomOperationFixture, ASelectedClippingFigurePaintsOnTheCanvas) {
+    rt::FigureWindow w(runtime, CanvasUnitLibrary(), kKey);
+    w.SetCurrentPage(w.InsertPage());
+    const int i = w.AddFigure(81);
+    ASSERT_GE(i, 0);
+    CViewWnd* view = canvas->View();
+    view->AddToSelection(view->CurrentPage()->ObjectAt(i), false);
+    QCoreApplication::sendPostedEvents();
+    view->viewport()->repaint();
+    EXPECT_EQ(view->Selection().size(), 1u);
+}

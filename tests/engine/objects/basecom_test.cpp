@@ -258,10 +258,7 @@ TEST_F(BaseComTest, OversizedLengthsFailTheRecord) {
     bigList.listLength = 100;
     bigList.listType = DM_PROPLIST;
     bigList.list = kTwoProps;
-    RecordFields negativeList;
-    negativeList.listLength = -2;
-    const std::pair<const char*, RecordFields> cases[] = {
-        {"link name", bigLink}, {"property list", bigList}, {"negative list length", negativeList}};
+    const std::pair<const char*, RecordFields> cases[] = {{"link name", bigLink}, {"property list", bigList}};
     for (const auto& [name, fields] : cases) {
         SCOPED_TRACE(name);
         Bytes record = Record(fields);
@@ -270,6 +267,18 @@ TEST_F(BaseComTest, OversizedLengthsFailTheRecord) {
         EXPECT_EQ(g_dataManager->LiveHandleCount(), handles_);
         EXPECT_EQ(CBaseCom::LiveObjectCount(), objects_);
     }
+}
+
+// Only -1 means no list; another negative length reads no bytes and gives an empty list,
+// so the object is kept.
+TEST_F(BaseComTest, ANegativeListLengthGivesAnEmptyList) {
+    RecordFields negativeList;
+    negativeList.listLength = -2;
+    negativeList.listType = DM_PROPLIST;
+    ReadResult r = Read(Record(negativeList));
+    ASSERT_TRUE(r.object);
+    EXPECT_EQ(r.object->GetProperty(PROPKEY_TEXTS, nullptr), nullptr);
+    EXPECT_TRUE(r.object->SetProperty(PROPKEY_TEXTS, "a", 1));
 }
 
 TEST_F(BaseComTest, AClonedObjectHasTheSameContentAndItsOwnIdentity) {

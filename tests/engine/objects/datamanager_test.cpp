@@ -395,6 +395,10 @@ TEST(DataManager, HandlesAreReadFromTheirStreamForm) {
         {"data", {3, 0, 0, 0, 8, 0, 'a', 'b', 'c'}, true, 0x0008, {'a', 'b', 'c'}},
         {"creator's bits kept", {1, 0, 0, 0, 0x18, 0x40, 'a'}, true, 0x4018, {'a'}},
         {"read-only data is still filled in", {1, 0, 0, 0, 0x0C, 0, 'a'}, true, 0x000C, {'a'}},
+        // Only -1 means no handle; any other negative length reads no data and gives a new,
+        // empty handle.
+        {"negative length", {0xFE, 0xFF, 0xFF, 0xFF, 0x0A, 0}, true, 0x000A, {}},
+        {"most negative length", {0, 0, 0, 0x80, 0x08, 0}, true, 0x000A, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,7 +429,6 @@ TEST(DataManager, MalformedHandleStreamsFailBeforeAllocating) {
         {"type cut", {0, 0, 0, 0, 8}},
         {"data cut", {5, 0, 0, 0, 8, 0, 'a', 'b', 'c'}},
         {"length far beyond the data", {0xFF, 0xFF, 0xFF, 0x7F, 8, 0, 'a'}},
-        {"negative length", {0xFE, 0xFF, 0xFF, 0xFF, 8, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

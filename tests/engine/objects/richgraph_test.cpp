@@ -274,6 +274,49 @@ TEST(RichGraph, StoredInvalidProgramsBecomeTheEmptyProgram) {
     EXPECT_EQ(static_cast<CRichGraph&>(*back).GetProgram().size(), 2u);
 }
 
+// A stored program longer than a property record is read past, not refused: the figure
+// stays custom without a program, and what follows it in the stream still reads.
+TEST(RichGraph, AStoredProgramTooLongForARecordIsSkipped) {
+    CRichGraph custom(-1);
+    const std::vector<std::uint8_t> program = Words({DA_LINE, 0, 0, 8191, 8191, DA_NONE});
+    ASSERT_EQ(custom.SetProgram(program.data(), program.size()), 1);
+    SetTexts(custom, "\x01" "ab\0\0"s);
+    const plat::Bytes good = Record(custom);
+    const std::size_t lengthAt = good.size() - program.size() - 4;
+    for (std::int32_t length : {0xFFFD, 0x10000, 0x12345}) {
+        SCOPED_TRACE(length);
+        plat::Bytes big(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(lengthAt));
+        plat::ByteWriter w;
+        w.i32(length);
+        big.insert(big.end(), w.data().begin(), w.data().end());
+        big.resize(big.size() + static_cast<std::size_t>(length), 0);
+        const std::size_t recordSize = big.size();
+        const plat::Bytes next = Record(custom);
+        big.insert(big.end(), next.begin(), next.end());
+
+        std::size_t consumed = 0;
+        std::unique_ptr<CBaseCom> back = Read(big, &consumed);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(consumed, recordSize);
+        auto& g = static_cast<CRichGraph&>(*back);
+        EXPECT_EQ(g.PredefinedIndex, CUSTOM_FIGURE_INDEX);
+        EXPECT_TRUE(g.GetProgram().empty());
+        EXPECT_TRUE(Property(g, PROPKEY_ADJUSTERS).empty());
+        EXPECT_EQ(Texts(g), "\x01" "ab\0\0"s);
+        // Written back with no program.
+        const plat::Bytes again = Record(g);
+        plat::ByteReader tail(again.data() + again.size() - 8, 8);
+        EXPECT_EQ(tail.i32(), CUSTOM_FIGURE_INDEX);
+        EXPECT_EQ(tail.i32(), 0);
+        // The record behind it.
+        std::size_t nextConsumed = 0;
+        const plat::Bytes rest(big.begin() + static_cast<std::ptrdiff_t>(consumed), big.end());
+        std::unique_ptr<CBaseCom> second = Read(rest, &nextConsumed);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(nextConsumed, next.size());
+    }
+}
+
 TEST(RichGraph, MalformedRecordsFailWithoutLeaks) {
     CRichGraph custom(-1);
     const std::vector<std::uint8_t> program = Words({DA_LINE, 0, 0, 8191, 8191, DA_NONE});
@@ -299,10 +342,10 @@ TEST(RichGraph, MalformedRecordsFailWithoutLeaks) {
     cases.push_back({"length one past the bytes", patched(good, lengthAt, static_cast<std::int32_t>(program.size() + 1))});
     cases.push_back({"length far past the bytes", patched(good, lengthAt, 0x7FFFFFFF)});
     {
-        // Enough bytes behind it, but more than a property record holds.
+        // More than a property record holds, and not all of it there.
         plat::Bytes big = patched(good, lengthAt, 0x10000);
-        big.resize(lengthAt + 4 + 0x10000, 0);
-        cases.push_back({"length beyond a property record", big});
+        big.resize(lengthAt + 4 + 0xFFFF, 0);
+        cases.push_back({"long program cut short", big});
     }
     cases.push_back({"index -2", patched(good, indexAt, -2)});
     cases.push_back({"index 110", patched(goodPre, goodPre.size() - 4, 110)});

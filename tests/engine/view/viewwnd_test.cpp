@@ -521,6 +521,53 @@ TEST_F(ViewTest, NoEventReachesTheHostWhileAFigureIsEditedInPlace) {
     EXPECT_EQ(Page().ObjectCount(), 0);
 }
 
+// Events posted while the editor is open are held, not lost: they reach the host once it
+// has closed, in order, each checked again for its figure.
+TEST_F(ViewTest, EventsPostedDuringInPlaceEditingArriveAfterTheEditorCloses) {
+    EventTarget target(view.get());
+    view->SetEventTarget(&target);
+    SolidFigure* a = Add({100, 100, 400, 400});
+    SolidFigure* b = Add({500, 100, 700, 300});
+    SolidFigure* c = Add({500, 400, 700, 600});
+    std::unique_ptr<CBaseCom> gone;
+    a->onDoubleClick = [&] {
+        view->PostViewEvent(VE_MOVE, FigureRef::Of(b));
+        view->PostViewEvent(VE_MOVE, FigureRef::Of(c));
+        view->PostViewEvent(VE_MOVE, FigureRef::Of(a));
+        QCoreApplication::processEvents();
+        // c leaves the page before its event could be delivered.
+        gone = Page().DetachObject(Page().IndexOfObject(c));
+    };
+    DoubleClick(PixelOf({200, 200}));
+    QCoreApplication::processEvents();
+    std::vector<CBaseCom*> moved;
+    for (const EventTarget::Seen& s : target.seen)
+        if (s.code == VE_MOVE) moved.push_back(s.figure);
+    EXPECT_EQ(moved, (std::vector<CBaseCom*>{b, a}));
+}
+
+// The palette's hidden view shows a page of the view it serves without owning it.
+TEST_F(ViewTest, AForeignPageIsShownWithoutBeingOwned) {
+    CViewPageList other;
+    other.ResetToOnePage();
+    CViewPage* page = other.PageAt(0);
+    auto f = std::make_unique<SolidFigure>(0x0000FF);
+    f->rect = {0, 0, 200, 200};
+    page->AddObject(std::move(f));
+    Add({300, 300, 500, 500});
+    view->SetBackColor(0x00FF00);
+    view->ShowForeignPage(page);
+    EXPECT_EQ(view->CurrentPage(), page);
+    EXPECT_EQ(view->CurrentPageIndex(), -1);
+    QImage shown = view->RenderClientArea();
+    EXPECT_EQ(shown.pixel(PixelOf({100, 100})), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(PixelOf({400, 400})), qRgb(0, 255, 0));
+    view->ShowForeignPage(nullptr);
+    EXPECT_EQ(view->CurrentPage(), nullptr);
+    view.reset();  // the page stays with its own list
+    EXPECT_EQ(page->ObjectCount(), 1);
+}
+
 TEST_F(ViewTest, HostMayCloseTheViewWhileThePopupMenuIsOpen) {
     Add({100, 100, 400, 400});
     CViewWnd::SetPopupRunner([this](QMenu&, const QPoint&) {
