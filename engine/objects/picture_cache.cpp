@@ -24,9 +24,14 @@ QImage PictureCache::Get(std::uint64_t key, QSize size, const std::function<QIma
         order_.splice(order_.begin(), order_, it->second);
         return it->second->image;
     }
+    if (broken_.count(key)) return {};
     ++decodes_;
     QImage image = decode();
-    if (image.isNull()) return image;
+    if (image.isNull()) {
+        if (broken_.size() >= kMaxBroken) broken_.clear();
+        broken_.insert(key);
+        return image;
+    }
     // The oldest go until the budget holds again; an image larger than the whole budget is
     // drawn this once and not kept.
     held_ += Pixels(image);
@@ -44,6 +49,7 @@ void PictureCache::SetBudget(std::int64_t pixels) {
 void PictureCache::Clear() {
     order_.clear();
     index_.clear();
+    broken_.clear();
     held_ = 0;
 }
 

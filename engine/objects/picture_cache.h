@@ -12,6 +12,7 @@
 #include <functional>
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 
 class PictureCache {
 public:
@@ -20,8 +21,10 @@ public:
 
     static PictureCache& Instance();
 
-    // The picture `key` at `size`: from the cache, or made by `decode` and kept. A null
-    // image from `decode` is not kept, so a broken picture is tried again when drawn again.
+    // The picture `key` at `size`: from the cache, or made by `decode` and kept. A picture
+    // that `decode` could not make (a null image) is remembered as broken and not decoded
+    // again, at any size: a damaged file behind a header declaring a huge size would
+    // otherwise cost a full decode on every paint.
     QImage Get(std::uint64_t key, QSize size, const std::function<QImage()>& decode);
 
     // A fresh key for a picture's content; keys are never reused.
@@ -54,8 +57,12 @@ private:
 
     void Trim();
 
+    // Broken pictures remembered; beyond this many the memory starts over.
+    static constexpr std::size_t kMaxBroken = 4096;
+
     std::list<Entry> order_;  // most recently drawn first
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+    std::unordered_set<std::uint64_t> broken_;
     std::int64_t budget_ = kDefaultBudgetPixels;
     std::int64_t held_ = 0;
     std::uint64_t decodes_ = 0;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 
+#include "engine/dialogs/line_end_dialog.h"
 #include "engine/dialogs/textbox_dialog.h"
 #include "engine/objects/runtime_class.h"
 #include "engine/unit/canvas_commands.h"
@@ -52,6 +53,7 @@ R Guarded(F&& f, R failure) {
 void StartCanvasUnit() {
     RegisterFigureClasses();
     InstallTextEntryDialog();
+    InstallLineEndDialog();
 }
 
 const UnitLibrary& CanvasUnitLibrary() {

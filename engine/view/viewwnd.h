@@ -23,6 +23,7 @@
 #include <vector>
 
 class CBaseCom;
+class DragController;
 class QMenu;
 
 namespace plat {
@@ -91,8 +92,15 @@ public:
     bool PopupMenuAllowed() const { return popupMenuAllowed_; }
     void SetFixedTenPercent(bool on);
     bool FixedTenPercent() const { return fixedTenPercent_; }
-    void SetPalette(IViewPalette* palette) { palette_ = palette; }
+    // The palette also gives the figures a left press creates.
+    void SetPalette(IViewPalette* palette) {
+        palette_ = palette;
+        figureSource_ = palette;
+    }
     IViewPalette* Palette() const { return palette_; }
+    // Where a left press takes a new figure from, without a palette's page previews.
+    void SetFigureSource(IFigureSource* source) { figureSource_ = source; }
+    IFigureSource* FigureSource() const { return figureSource_; }
     bool PopupShown() const { return popupShown_; }
 
     // ---- mapping and scrolling
@@ -107,6 +115,8 @@ public:
     int EffectiveZoomY() const;
     CPoint GetScrollOrigin(bool logical) const;
     void UpdateScrollRanges() override;
+    // After figures were only appended: the page's kept extent is widened, not recomputed.
+    void UpdateScrollRangesAfterAppend();
     // code: the horizontal bar code in the low byte, the vertical one in the high byte.
     bool OnScroll(unsigned code, int position, bool doScroll);
     int ScrollStepX() const { return scrollStepX_; }
@@ -116,6 +126,8 @@ public:
     CBaseCom* ObjectFromPoint(CPoint point, CRect* deviceRect = nullptr, CRect* deviceBounds = nullptr) const;
     CRect GetObjectDeviceRect(CBaseCom* object) const;
     void InvalidateObject(CBaseCom* object);
+    // A client-pixel rectangle, without erasing; nothing for an empty one.
+    void InvalidateDeviceRect(const CRect& px);
     void SetObjectRect(CBaseCom* object, const CRect& r);
 
     // ---- selection
@@ -209,12 +221,16 @@ public:
     void InvalidateLogical(const CRect* rect) override;
     CPoint ClientToScreen(CPoint client) const override;
 
-    // ---- mouse editing: the press and the drags that follow from it
-    void CreateDrag(std::unique_ptr<CBaseCom> object, CPoint point);
-    void RubberBandSelect(CPoint point);
-    void MoveDrag(CPoint point);
-    int AdjustDrag(CBaseCom* object, ViewMouseContext& context);
-    bool InDrag() const { return inDrag_; }
+    // ---- mouse editing: the press and the drags that follow from it. Each starts a drag
+    // that the following input drives (see DragController); false when none started.
+    bool CreateDrag(std::unique_ptr<CBaseCom> object, CPoint point);
+    bool RubberBandSelect(CPoint point);
+    bool MoveDrag(CPoint point);
+    // before: the figure's copy from before the press, for a cancel; oldDevice: its area.
+    bool AdjustDrag(CBaseCom* object, const ViewMouseContext& context, std::unique_ptr<CBaseCom> before,
+                    const CRect& oldDevice);
+    bool InDrag() const;
+    DragController& Drags() { return *drag_; }
 
 protected:
     bool event(QEvent* e) override;
@@ -249,7 +265,8 @@ private:
     void LetGoOf(const std::unordered_set<const CBaseCom*>& leaving);
     void UpdateWindowNow();
     void ApplyScrollBarPolicy();
-    std::vector<CBaseCom*> ObjectsByLayer() const;
+    void SetScrollRanges(const CRect& extent);
+    const std::vector<CBaseCom*>& ObjectsByLayer() const;
 
     // The second press of a double click: Qt delivers it as a press and then a double-click
     // event, where the canvas expects the double click in the press's place.
@@ -264,6 +281,7 @@ private:
 
     std::unique_ptr<CViewPageList> pageList_;
     IViewPalette* palette_ = nullptr;
+    IFigureSource* figureSource_ = nullptr;
     int currentPageIndex_ = -1;
     bool scrollBarsOn_ = true;
     bool textEditAllowed_ = true;
@@ -291,7 +309,7 @@ private:
     std::vector<HeldViewEvent> heldEvents_;
 
     int controlId_ = 0;
-    bool inDrag_ = false;
+    std::unique_ptr<DragController> drag_;
     bool updatingRanges_ = false;
     int wheelRemainder_ = 0;
     DoubleClickMapper doubleClicks_;

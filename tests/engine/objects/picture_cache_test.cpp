@@ -63,7 +63,7 @@ TEST_F(PictureCacheTest, KeepsTheMostRecentlyDrawnWithinTheBudget) {
     EXPECT_LE(cache_.HeldPixels(), 100);
 }
 
-TEST_F(PictureCacheTest, AFailedDecodeIsNotKept) {
+TEST_F(PictureCacheTest, ABrokenPictureIsDecodedOnlyOnce) {
     int decodes = 0;
     auto fail = [&] {
         ++decodes;
@@ -71,8 +71,27 @@ TEST_F(PictureCacheTest, AFailedDecodeIsNotKept) {
     };
     EXPECT_TRUE(cache_.Get(7, QSize(3, 3), fail).isNull());
     EXPECT_TRUE(cache_.Get(7, QSize(3, 3), fail).isNull());
-    EXPECT_EQ(decodes, 2);
+    EXPECT_TRUE(cache_.Get(7, QSize(30, 30), fail).isNull());
+    EXPECT_EQ(decodes, 1);
     EXPECT_EQ(cache_.HeldPixels(), 0);
+    // Another picture is not held back by it.
+    EXPECT_FALSE(cache_.Get(8, QSize(3, 3), [] { return Image(3, 3); }).isNull());
+
+    // A GIF whose header asks for more memory than a decode may take is a picture that
+    // draws nothing, and is not decoded on every paint.
+    CPic pic;
+    ASSERT_TRUE(pic.SetFileBytes(HugeGif(65535)));
+    const std::uint64_t before = cache_.Decodes();
+    for (int i = 0; i < 3; ++i) {
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        plat::Dc dc(image);
+        PictureDrawParams p;
+        p.dc = &dc;
+        p.width = p.height = 10;
+        EXPECT_FALSE(pic.Draw(p));
+    }
+    EXPECT_LE(cache_.Decodes() - before, 1u);
 }
 
 TEST_F(PictureCacheTest, PicturesAreDecodedAtTheSizeDrawnAndOnce) {

@@ -97,6 +97,31 @@ inline plat::Bytes SolidGif(int w, int h, QRgb colour) {
     return out.take();
 }
 
+// A GIF screen and image of side x side with almost no image data.
+inline plat::Bytes HugeGif(int side) {
+    plat::ByteWriter w;
+    w.bytes(std::string_view("GIF89a"));
+    w.u16(static_cast<std::uint16_t>(side));
+    w.u16(static_cast<std::uint16_t>(side));
+    w.u8(0x80);
+    w.u8(0);
+    w.u8(0);
+    for (std::uint8_t c : {0, 0, 0, 255, 255, 255}) w.u8(c);
+    w.u8(0x2C);
+    w.u16(0);
+    w.u16(0);
+    w.u16(static_cast<std::uint16_t>(side));
+    w.u16(static_cast<std::uint16_t>(side));
+    w.u8(0);
+    w.u8(2);
+    w.u8(2);  // one block: clear, a pixel, end
+    w.u8(0x44);
+    w.u8(0x01);
+    w.u8(0);
+    w.u8(0x3B);
+    return w.take();
+}
+
 // A record: tag word, then 32-bit fields, then raw bytes.
 inline plat::Bytes Record(std::uint16_t tag, std::initializer_list<std::uint32_t> fields, const plat::Bytes& tail = {}) {
     plat::ByteWriter w;

@@ -33,31 +33,6 @@ Bytes HugeJpeg(int side) {
     return {};
 }
 
-// A GIF screen and image of side x side with almost no image data.
-Bytes HugeGif(int side) {
-    plat::ByteWriter w;
-    w.bytes(std::string_view("GIF89a"));
-    w.u16(static_cast<std::uint16_t>(side));
-    w.u16(static_cast<std::uint16_t>(side));
-    w.u8(0x80);
-    w.u8(0);
-    w.u8(0);
-    for (std::uint8_t c : {0, 0, 0, 255, 255, 255}) w.u8(c);
-    w.u8(0x2C);
-    w.u16(0);
-    w.u16(0);
-    w.u16(static_cast<std::uint16_t>(side));
-    w.u16(static_cast<std::uint16_t>(side));
-    w.u8(0);
-    w.u8(2);
-    w.u8(2);  // one block: clear, a pixel, end
-    w.u8(0x44);
-    w.u8(0x01);
-    w.u8(0);
-    w.u8(0x3B);
-    return w.take();
-}
-
 // Four rectangles filled with a JPEG that declares 8000 x 8000.
 Bytes FourJpegDocument() {
     CViewPageList list;
