@@ -10,7 +10,9 @@
 #include "engine/objects/simplefigures.h"
 #include "engine/unit/canvas_unit.h"
 #include "engine/unit/canvas_wnd.h"
+#include "engine/view/drag_controller.h"
 #include "engine/view/figure_set.h"
+#include "engine/view/figure_source.h"
 #include "engine/view/page.h"
 #include "engine/view/viewwnd.h"
 #include "engine/view/viewwnd_menu.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -247,15 +250,28 @@ private:
             break;
         }
         case 7: {
-            // A left-button press, moves and a release somewhere.
+            // A drag: moving, resizing or turning what is under the press, a rubber band,
+            // or the creation of a chosen figure; ended by the release, or cancelled by Esc
+            // or the right button, with scroll ticks while the pointer is outside.
             const QPoint from = RandomPixel();
-            const QPoint to = RandomPixel();
-            log_ << " drag (" << from.x() << "," << from.y() << ")-(" << to.x() << "," << to.y() << ")";
+            const QPoint to = Pick(4) == 0 ? QPoint(Between(-60, 460), Between(-60, 360)) : RandomPixel();
+            const int how = Pick(5);
+            if (how == 1) source.Choose(Between(0, 110));
+            log_ << " drag " << how << " (" << from.x() << "," << from.y() << ")-(" << to.x() << "," << to.y() << ")";
             Mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
             Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
             Mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
             Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+            if (how == 2) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+                QApplication::sendEvent(View(), &esc);
+            } else if (how == 3) {
+                Mouse(QEvent::MouseButtonPress, to, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+            } else if (how == 4) {
+                View()->Drags().TimerTick();
+            }
             Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+            source.ClearPaletteSelection();
             break;
         }
         case 8: {
@@ -341,6 +357,7 @@ private:
 
 public:
     int nextMenuChoice_ = 0;
+    PredefinedFigureSource source;
     std::size_t baseSets_ = 0;
 
 private:
@@ -392,9 +409,13 @@ protected:
 TEST_P(RandomOperationTest, EveryStepKeepsTheDocumentWholeAndTheViewOnItsPage) {
     RandomOperations run(runtime, canvas, GetParam());
     run.baseSets_ = liveSets;
+    canvas->View()->SetFigureSource(&run.source);
+    // Only the steps' own ticks scroll, so a run does the same whatever the machine's speed.
+    canvas->View()->Drags().SetLiveTimer(false);
     const CViewWnd::PopupRunner previous =
         CViewWnd::SetPopupRunner([&run](QMenu&, const QPoint&) { return run.nextMenuChoice_; });
     run.Run(200);
+    canvas->View()->SetFigureSource(nullptr);
     CViewWnd::SetPopupRunner(previous);
 }
 
