@@ -26,6 +26,16 @@ std::unordered_map<const CBaseCom*, std::uint64_t> LiveFigures(CViewWnd& view) {
     return live;
 }
 
+// The figures of the page the view shows; none without a view or a page.
+std::unordered_set<const CBaseCom*> ShownFigures(CViewWnd* view) {
+    std::unordered_set<const CBaseCom*> shown;
+    CViewPage* page = view ? view->CurrentPage() : nullptr;
+    if (!page) return shown;
+    shown.reserve(page->Objects().size());
+    for (const auto& o : page->Objects()) shown.insert(o.get());
+    return shown;
+}
+
 CPoint ScrollOrigin(const CViewWnd& view) { return view.GetScrollOrigin(true); }
 
 // Runs one member's part of an operation; a failure there counts against that member only.
@@ -202,10 +212,7 @@ bool CFigureSet::SetFontStyle(int style, bool on) {
 bool CFigureSet::RefreshMembers() {
     CViewWnd* view = View();
     if (!view || ValidMembers().empty()) return false;
-    CViewPage* page = view->CurrentPage();
-    std::unordered_set<const CBaseCom*> shown;
-    if (page)
-        for (const auto& o : page->Objects()) shown.insert(o.get());
+    const auto shown = ShownFigures(view);
     // Figures on other pages have no place on the screen to repaint.
     for (CRichGraph* o : RichMembers())
         if (shown.count(o)) view->InvalidateObject(o);
@@ -215,10 +222,11 @@ bool CFigureSet::RefreshMembers() {
 bool CFigureSet::SetMembersProgram(const std::uint8_t* bytes, std::size_t length) {
     if (ValidMembers().empty()) return false;
     CViewWnd* view = View();
+    const auto shown = ShownFigures(view);
     bool all = true;
     for (CRichGraph* o : RichMembers()) {
         all = ForMember([&] { return o->SetProgram(bytes, length) == 1; }) && all;
-        if (view && view->FigureIndexOf(o) >= 0) view->InvalidateObject(o);
+        if (shown.count(o)) view->InvalidateObject(o);
     }
     return all;
 }
@@ -226,10 +234,11 @@ bool CFigureSet::SetMembersProgram(const std::uint8_t* bytes, std::size_t length
 bool CFigureSet::SetMembersPredefined(int index) {
     if (ValidMembers().empty()) return false;
     CViewWnd* view = View();
+    const auto shown = ShownFigures(view);
     bool all = true;
     for (CRichGraph* o : RichMembers()) {
         all = ForMember([&] { return o->SetPredefined(index, nullptr, 0) == 1; }) && all;
-        if (view && view->FigureIndexOf(o) >= 0) view->InvalidateObject(o);
+        if (shown.count(o)) view->InvalidateObject(o);
     }
     return all;
 }
