@@ -20,6 +20,8 @@
 #include "engine/objects/simplefigures.h"
 #include "engine/unit/canvas_props.h"
 #include "engine/view/page.h"
+#include "engine/view/viewwnd.h"
+#include "platform/ui/clipboard.h"
 #include "fuzz/fuzz_support.h"
 
 namespace fs = std::filesystem;
@@ -278,6 +280,26 @@ void Pictures(const plat::Bytes& jpeg) {
     }
 }
 
+// Clipboard blocks as the view's own copy writes them: a few figures of mixed classes in
+// selection order, and the same block padded with zero bytes as a clipboard may give it back.
+void ClipboardBlocks() {
+    CViewWnd view;
+    view.Create(nullptr, 1, QRect(0, 0, 200, 150));
+    CViewPage* page = view.CurrentPage();
+    page->AppendFigure(10);
+    page->AppendFigure(-1);
+    page->AddObject(std::make_unique<CGraphCom>());
+    page->AddObject(std::make_unique<CNPTextBox>());
+    for (int i = page->ObjectCount() - 1; i >= 0; --i) view.AddToSelection(page->ObjectAt(i), true);
+    if (!view.CopySelection()) return;
+    const std::optional<plat::Bytes> block = plat::ClipboardViewMark();
+    if (!block) return;
+    Write("clipboard", "mixed.bin", *block);
+    plat::Bytes padded = *block;
+    padded.resize(padded.size() + 16, 0);
+    Write("clipboard", "padded.bin", padded);
+}
+
 // The canvas unit made from stored blocks and driven (the canvas_unit layout: block length,
 // block, steps), and picture files loaded from disk (the picture_file layout: name form, file).
 void Units(const plat::Bytes& jpeg) {
@@ -389,5 +411,6 @@ int main(int argc, char** argv) {
     Pictures(jpeg);
     Units(jpeg);
     AdjustSeeds();
+    ClipboardBlocks();
     return 0;
 }
