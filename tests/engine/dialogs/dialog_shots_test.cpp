@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QPixmap>
 #include <gtest/gtest.h>
@@ -74,5 +76,20 @@ TEST(DialogShots, WritesThemWhenAsked) {
         hatch.resize(140, 24);
         hatch.setCurrentIndex(6);
         Shoot(hatch, dir, "hatch-face");
+    }
+    // The open lists are windows of their own: the screen shows them.
+    for (int id : {IDC_OBJ_PATTERN, IDC_OBJ_LINE_STYLE}) {
+        box.fillKind = FILL_HATCH;
+        CObjDialog d(&box, CObjDialog::ONE_OBJECT);
+        d.move(0, 0);
+        d.show();
+        QCoreApplication::processEvents();
+        d.Combo(id)->showPopup();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0, 0, 0, 700, 700)
+                .save(QDir(dir).filePath(QStringLiteral("popup-%1.png").arg(id)));
+        d.Combo(id)->hidePopup();
     }
 }
