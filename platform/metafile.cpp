@@ -1355,7 +1355,7 @@ private:
         return rects;
     }
     void WmfText(QPointF ref, Span str, Span dxs, std::uint16_t options, const QRectF* rect) {
-        const QString text = Decode(str);
+        const QString text = (options & 0x10) ? QString() : Decode(str);  // glyph indices
         std::vector<double> dx;
         // Advances come per byte; a double-byte character takes both of its bytes' advances.
         if (str.Size() > 0 && dxs.Size() >= str.Size() * 2) {
@@ -1679,6 +1679,9 @@ private:
             }
         }
         const bool hasRect = !rect.isEmpty();
+        // Glyph indices name glyphs of the writer's font, not characters: only the opaque
+        // rectangle of such a record is drawn.
+        if (options & 0x10) text.clear();
         Text(ref, text, dx, (options & 2) && hasRect ? &rect : nullptr, (options & 4) && hasRect ? &rect : nullptr);
     }
 
