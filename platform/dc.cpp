@@ -420,6 +420,26 @@ bool Dc::Rectangle(int left, int top, int right, int bottom) {
     return StrokeDevicePath(outline);
 }
 
+bool Dc::RoundRect(int left, int top, int right, int bottom, int width, int height) {
+    if (recording_ || !painter_) return false;
+    const Rect d = st_.map.LPtoDP(Rect{left, top, right, bottom}).Normalized();
+    if (d.IsEmpty()) return true;
+    const Size corner = st_.map.LPtoDP(Size{width, height});
+    const double w = double(d.Width() - 1), h = double(d.Height() - 1);
+    const double rx = std::min(std::abs(double(corner.cx)) / 2, w / 2);
+    const double ry = std::min(std::abs(double(corner.cy)) / 2, h / 2);
+    // As with Rectangle, the outline runs through the last pixel inside the right and
+    // bottom edges.
+    QPainterPath p;
+    p.addRoundedRect(QRectF(d.left, d.top, w, h), rx, ry);
+    if (path_.active) {
+        path_.path.addPath(p);
+        return true;
+    }
+    FillDevicePath(p, st_.brush);
+    return StrokeDevicePath(p);
+}
+
 bool Dc::Ellipse(int left, int top, int right, int bottom) {
     if (recording_) {
         // Four Bezier quarters, the same approximation the shape helpers use.
