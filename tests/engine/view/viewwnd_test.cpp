@@ -110,6 +110,36 @@ TEST_F(ViewTest, WheelScrollsOneLinePerFullNotch) {
     EXPECT_EQ(v->value(), 10);
 }
 
+// Over the scroll bars the wheel is the view's too: one line up or down whichever bar is
+// under the pointer, and nothing with Shift or Ctrl (the bars' own handling would scroll
+// three lines, sideways, or a page).
+TEST_F(ViewTest, WheelOverTheScrollBarsScrollsOneLineToo) {
+    Add({0, 0, 20000, 20000});
+    QScrollBar* v = view->verticalScrollBar();
+    QScrollBar* h = view->horizontalScrollBar();
+    view->OnScroll(0x05FF, 10, true);
+    view->OnScroll(0xFF05, 10, true);
+    ASSERT_EQ(v->value(), 10);
+    ASSERT_EQ(h->value(), 10);
+    auto wheelOn = [](QWidget* bar, int delta, Qt::KeyboardModifiers mods) {
+        const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+        QWheelEvent e(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(bar, &e);
+    };
+    wheelOn(v, 120, Qt::NoModifier);
+    EXPECT_EQ(v->value(), 9);
+    wheelOn(v, -120, Qt::NoModifier);
+    EXPECT_EQ(v->value(), 10);
+    wheelOn(h, 120, Qt::NoModifier);
+    EXPECT_EQ(v->value(), 9);
+    EXPECT_EQ(h->value(), 10);
+    for (QWidget* bar : {static_cast<QWidget*>(v), static_cast<QWidget*>(h)})
+        for (Qt::KeyboardModifiers mods : {Qt::ControlModifier, Qt::ShiftModifier}) wheelOn(bar, -120, mods);
+    EXPECT_EQ(v->value(), 9);
+    EXPECT_EQ(h->value(), 10);
+}
+
 // ---------------------------------------------------------------- finding figures
 
 TEST_F(ViewTest, ObjectFromPointTopDownInLayerOrder) {
