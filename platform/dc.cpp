@@ -780,7 +780,9 @@ QFont Dc::DeviceFont() const {
     q.setItalic(f.italic != 0);
     q.setUnderline(f.underline != 0);
     q.setStrikeOut(f.strikeOut != 0);
-    q.setStyleStrategy(QFont::NoAntialias);
+    // Text is smoothed with the font's own hinting; the shapes, fills and XOR outlines stay
+    // aliased (Init), as the pixel rules of patterns and regions need.
+    q.setStyleStrategy(QFont::PreferAntialias);
     if (f.width != 0) {
         const int natural = QFontMetrics(q).averageCharWidth();
         const std::int64_t want = std::abs(std::int64_t(st_.map.LPtoDP(Size{f.width, 0}).cx));
@@ -811,6 +813,9 @@ void Dc::PaintText(const QString& text, QPointF ref, double angle) {
     ApplyClip();
     ApplyRop();
     painter_->save();
+    // Only text drawn over what is there is smoothed: a raster operation on blended edge
+    // pixels would leave fringes.
+    painter_->setRenderHint(QPainter::TextAntialiasing, st_.rop2 == R2_COPYPEN);
     painter_->translate(ref);
     if (angle != 0) painter_->rotate(-angle);
     if (st_.bkMode == OPAQUE) painter_->fillRect(QRectF(dx, dy, w, h), ToQColor(st_.bkColour));

@@ -196,6 +196,35 @@ TEST(Dc, AShapedClipHoldsAfterAnEarlierClipWasRemoved) {
     EXPECT_EQ(Px(img, 10, 10), kGreen);
 }
 
+// Text is smoothed: large glyphs have edge pixels between the text colour and the ground.
+// Shapes stay aliased.
+TEST(Dc, TextIsAntialiasedAndShapesAreNot) {
+    QImage img = Canvas(120, 60, kWhite);
+    {
+        Dc dc(img);
+        Font f;
+        f.height = -40;
+        dc.SelectFont(f);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(4, 4, QString::fromUtf8("永O"));
+        dc.SelectPen(Pen::Make(PS_SOLID, 0, 0));
+        dc.MoveTo(0, 58);
+        dc.LineTo(119, 50);
+    }
+    int blended = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const QRgb p = Px(img, x, y);
+            if (p != kWhite && p != kBlack) ++blended;
+        }
+    EXPECT_GT(blended, 20);
+    for (int y = 49; y < 60; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const QRgb p = Px(img, x, y);
+            EXPECT_TRUE(p == kWhite || p == kBlack) << x << "," << y;
+        }
+}
+
 TEST(Dc, DottedCosmeticPenAlternatesThreeOnThreeOffWithOpaqueGaps) {
     QImage img = Canvas(20, 3);
     {
