@@ -335,6 +335,28 @@ bool Dc::LineTo(int x, int y) {
     return StrokeDevicePath(p);
 }
 
+namespace {
+
+// A cubic Bezier as lines between whole device pixels, as the platform's own curves are
+// flattened. Left to the painter's fractional flattening, the pixels at the curve's lowest
+// and rightmost points would fall one row or column outside their neighbours, opening the
+// outline there and letting the fill show past it.
+void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
+    const QPointF start = p.currentPosition();
+    const double length = QLineF(start, c1).length() + QLineF(c1, c2).length() + QLineF(c2, end).length();
+    const int steps = int(std::clamp(std::ceil(std::sqrt(length) * 2), 2.0, 256.0));
+    QPointF last(std::round(start.x()), std::round(start.y()));
+    for (int i = 1; i <= steps; ++i) {
+        const double t = double(i) / steps, u = 1 - t;
+        const QPointF q = u * u * u * start + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
+        const QPointF r = i == steps ? end : QPointF(std::round(q.x()), std::round(q.y()));
+        if (r != last || i == steps) p.lineTo(r);
+        last = r;
+    }
+}
+
+}  // namespace
+
 bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     if (n % 3 != 0 || (n > 0 && !pts)) return false;
     if (n == 0) return true;
@@ -345,7 +367,7 @@ bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     QPainterPath& p = path_.active ? path_.path : local;
     bool needMove = !path_.active;
     EnsureSubpath(p, needMove, Dev(from));
-    for (std::size_t i = 0; i + 2 < n; i += 3) p.cubicTo(Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+    for (std::size_t i = 0; i + 2 < n; i += 3) AddFlattenedCubic(p, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
     if (path_.active) return true;
     return StrokeDevicePath(p);
 }
@@ -359,7 +381,7 @@ bool Dc::PolyBezier(const Point* pts, std::size_t n) {
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     p.moveTo(Dev(pts[0]));
-    for (std::size_t i = 1; i + 2 < n; i += 3) p.cubicTo(Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+    for (std::size_t i = 1; i + 2 < n; i += 3) AddFlattenedCubic(p, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
     if (path_.active) return true;
     return StrokeDevicePath(p);
 }
