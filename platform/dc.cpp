@@ -168,10 +168,14 @@ bool Dc::Recording(OutlineRecord::Kind kind, const Point* pts, std::size_t n) {
     return true;
 }
 
-// The clip is removed by setting no clip, never by setClipping(false): after that, Qt 6.4
-// ignores a later clip region that is not a rectangle, so a shaped figure drawn after any
-// clipped one would paint its whole bounding box.
-void Dc::RemoveClip() { painter_->setClipRegion(QRegion(), Qt::NoClip); }
+// The clip is removed by clipping to the whole device, never by setClipping(false): after
+// that, Qt 6.4 ignores a later clip region that is not a rectangle, so a shaped figure drawn
+// after any clipped one would paint its whole bounding box. Setting Qt::NoClip instead
+// leaves the raster engine in a state in which a later stroke can crash.
+void Dc::RemoveClip() {
+    const QPaintDevice* device = painter_->device();
+    painter_->setClipRect(device ? QRect(0, 0, device->width(), device->height()) : QRect(), Qt::ReplaceClip);
+}
 
 void Dc::ApplyClip() {
     if (st_.clip)
