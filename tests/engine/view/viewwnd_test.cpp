@@ -456,15 +456,26 @@ TEST_F(ViewTest, FiguresAtTheEndsOfTheCoordinateRangeAreHandledSafely) {
     // A stored page may carry any zoom; at a thousandfold every one of these maps beyond
     // the pixel range.
     Page().zoomX = Page().zoomY = 1000000;
-    for (const CRect& r : extremes) {
+    const QSize client = view->viewport()->size();
+    const CRect whole{-1, -1, client.width() + 1, client.height() + 1};
+    // Whether the figure covers the client area's top-left part at this zoom.
+    const bool covers[] = {true, false, false, true};
+    for (std::size_t i = 0; i < std::size(extremes); ++i) {
+        SCOPED_TRACE(i);
+        const CRect& r = extremes[i];
+        while (Page().ObjectCount() > 0) Page().DetachObject(0);
         view->InvalidateLogical(&r);
         SolidFigure* f = Add(r);
         view->AddToSelection(f, false);
         view->InvalidateObject(f);
-        view->ObjectFromPoint({5, 5});
+        // The bounds in pixels are cut to the client area (plus the pixel the repaint adds
+        // round it), never wrapped round: all of it, or nothing when the figure lies outside.
+        const CRect px = view->GetObjectDeviceRect(f);
+        EXPECT_EQ(px, covers[i] ? whole : CRect{}) << px.left << "," << px.top << "," << px.right << "," << px.bottom;
+        EXPECT_EQ(view->ObjectFromPoint({5, 5}), covers[i] ? f : nullptr);
+        const QImage shown = view->RenderClientArea();
+        EXPECT_EQ(shown.pixel(5, 5) == qRgb(255, 0, 0), covers[i]);
     }
-    view->RenderClientArea();
-    SUCCEED();
 }
 
 // ---------------------------------------------------------------- buttons
