@@ -225,6 +225,22 @@ TEST(Dc, TextIsAntialiasedAndShapesAreNot) {
         }
 }
 
+// A frame of 2 x 1 round a 10 x 10 region: two columns on the left and right, one row at
+// the top and bottom, and the centre untouched.
+TEST(Dc, FrameRgnFramesAllFourSidesInside) {
+    QImage img = Canvas(20, 20);
+    {
+        Dc dc(img);
+        dc.FrameRgn(Dc::RectRegion({5, 5, 15, 15}), Brush::Solid(0x0000FF), 2, 1);
+    }
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool inside = x >= 5 && x < 15 && y >= 5 && y < 15;
+            const bool frame = inside && (x < 7 || x >= 13 || y < 6 || y >= 14);
+            EXPECT_EQ(Px(img, x, y), frame ? kRed : kGreen) << x << "," << y;
+        }
+}
+
 TEST(Dc, DottedCosmeticPenAlternatesThreeOnThreeOffWithOpaqueGaps) {
     QImage img = Canvas(20, 3);
     {
