@@ -2,6 +2,8 @@
 #include "engine/view/viewwnd_menu.h"
 #include "tests/engine/view/view_fixture.h"
 
+#include <new>
+
 #include "platform/ui/clipboard.h"
 
 #include <QScrollBar>
@@ -162,6 +164,19 @@ TEST_F(ViewTest, ObjectFromPointTopDownInLayerOrder) {
     const QPoint tl = PixelOf({300, 300});
     const QPoint br = PixelOf({800, 800});
     EXPECT_EQ(rect, (CRect{tl.x(), tl.y(), br.x(), br.y()}));
+}
+
+// A selected figure is also found on its handles, which stand out past its corners; an
+// unselected one only on itself.
+TEST_F(ViewTest, ObjectFromPointFindsASelectedFigureByItsHandles) {
+    SolidFigure* a = Add({300, 300, 600, 600});
+    const QPoint corner = PixelOf({300, 300});
+    const CPoint outside{corner.x() - 2, corner.y() - 2};
+    EXPECT_EQ(view->ObjectFromPoint(outside), nullptr);
+    view->AddToSelection(a, false);
+    EXPECT_EQ(view->ObjectFromPoint(outside), a);
+    const CPoint far{corner.x() - 30, corner.y() - 30};
+    EXPECT_EQ(view->ObjectFromPoint(far), nullptr);
 }
 
 TEST_F(ViewTest, ObjectFromPointFollowsTheScrollPosition) {
@@ -325,6 +340,27 @@ TEST_F(ViewTest, DeleteSelectionDeletesOnlySelectedFigures) {
     EXPECT_EQ(CBaseCom::LiveObjectCount(), live + 1);
     view->RestoreSelection();  // the parked figures are gone
     EXPECT_TRUE(view->Selection().empty());
+}
+
+// A parked selection names its figures by address and serial: a new figure that happens to
+// get a deleted one's address is not selected by the restore.
+TEST_F(ViewTest, RestoringTheSelectionSkipsAFigureThatReusedAnAddress) {
+    SolidFigure* a = Add({100, 100, 200, 200});
+    SolidFigure* b = Add({300, 100, 400, 200});
+    view->AddToSelection(a, false);
+    view->AddToSelection(b, true);
+    view->SaveSelection();
+    view->RemoveFromSelection();
+    // a goes, and a new figure is built in its very memory.
+    std::unique_ptr<CBaseCom> gone = Page().DetachObject(Page().IndexOfObject(a));
+    CBaseCom* memory = gone.release();
+    memory->~CBaseCom();
+    auto* reborn = new (memory) SolidFigure();
+    reborn->rect = {100, 100, 200, 200};
+    Page().AddObject(std::unique_ptr<CBaseCom>(reborn));
+    ASSERT_EQ(static_cast<CBaseCom*>(reborn), static_cast<CBaseCom*>(a));
+    view->RestoreSelection();
+    EXPECT_EQ(view->Selection(), (std::vector<CBaseCom*>{b}));
 }
 
 TEST_F(ViewTest, PageChangeForgetsEverythingOfThePageLeft) {
