@@ -7,6 +7,7 @@
 
 #include "engine/objects/basecom.h"
 #include "engine/objects/messages.h"
+#include "engine/view/drag_controller.h"
 #include "engine/view/page.h"
 #include "engine/view/viewwnd.h"
 #include "platform/dc.h"
@@ -104,6 +105,73 @@ BENCHMARK(BM_ObjectFromPointMiss)
     ->ArgNames({"figures", "kind"})
     ->ArgsProduct({{1000, 10000}, {kBase, kPredefined}})
     ->Unit(benchmark::kMicrosecond);
+
+// What ObjectFromPoint's miss is measured against: one look at every figure's bounds.
+void BM_PlainBoundsScan(benchmark::State& state) {
+    FullPage page(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    CPoint probe = page.miss;
+    page.view.DPtoLP(&probe, 1);
+    const CViewPage* p = page.view.CurrentPage();
+    for (auto _ : state) {
+        CBaseCom* found = nullptr;
+        for (const auto& o : p->Objects()) {
+            CRect b = o->rect;
+            o->OnMessage(OM_GETBOUNDS, &b, nullptr);
+            if (probe.x >= b.left && probe.x < b.right && probe.y >= b.top && probe.y < b.bottom) found = o.get();
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PlainBoundsScan)
+    ->ArgNames({"figures", "kind"})
+    ->ArgsProduct({{1000, 10000}, {kBase, kPredefined}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Adding figures one call at a time, as the canvas command does: each append updates the
+// scroll ranges, which must not walk the page.
+void BM_AppendFiguresOneByOne(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        CViewWnd view;
+        view.Create(nullptr, 1, QRect(0, 0, kClientWidth, kClientHeight));
+        state.ResumeTiming();
+        for (int i = 0; i < state.range(0); ++i) view.AddFigureToCurrentPage(i % 100);
+        state.PauseTiming();
+        view.CurrentPage()->ResetPage();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_AppendFiguresOneByOne)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// One frame of a move drag of 1,000 selected figures on a page of 10,000: the pointer moves,
+// and the view shows the page image kept from the drag's start with every outline inverted
+// over it. The page itself is not painted again.
+void BM_MoveDragOverlayFrame(benchmark::State& state) {
+    FullPage page(10000, kPredefined);
+    CViewPage* p = page.view.CurrentPage();
+    const int selected = static_cast<int>(state.range(0));
+    for (int i = 0; i < selected; ++i) page.view.AddToSelection(p->ObjectAt(i * (p->ObjectCount() / selected)), true);
+    QCoreApplication::processEvents();
+    DragController& drag = page.view.Drags();
+    drag.SetLiveTimer(false);
+    const CPoint start{kClientWidth / 2, kClientHeight / 2};
+    if (!page.view.MoveDrag(start)) {
+        state.SkipWithError("no move drag");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        drag.MouseMove({start.x + step % 40, start.y + step % 30}, 0);
+        QImage frame = drag.RenderFrame();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["outlines"] = drag.ShownOutlineCount();
+    drag.Cancel(DragController::CancelReason::Escape);
+}
+BENCHMARK(BM_MoveDragOverlayFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // Selecting every figure one after another and clearing again, each figure invalidated on
 // the way, then the paint that follows.

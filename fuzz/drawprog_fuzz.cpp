@@ -2,7 +2,7 @@
 // recording and into a small image.
 //
 // Input: rect (4 x i32), rotation (i32), flags (u8: bit 0/1 mirror, bits 2-3 mode),
-// line style (u8), line width (u16), font height (i16), program length (u16), the program,
+// line style (u8), line width (u16), font height (i32), program length (u16), the program,
 // then the texts record.
 #include <QImage>
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.lineStyle = in.u8();
     f.lineWidth = in.u16();
     f.font = plat::DefaultFont();
-    f.font.height = static_cast<std::int16_t>(in.u16());
+    f.font.height = in.i32();
     f.fillKind = flags >> 4;
     std::size_t programLength = 0;
     const std::uint8_t* program = in.take(in.u16(), &programLength);

@@ -5,6 +5,14 @@
 
 #include "engine/objects/runtime_class.h"
 
+// The font library keeps caches for the life of the process that nobody frees, and now and
+// then one of them is no longer reachable when the leak checker looks at exit. Under
+// libFuzzer that report ends the process with a "crash" of whatever input is current, which
+// between inputs is the empty one: a crash file that replays clean. The tests suppress the
+// same library (tests/lsan.supp); the targets carry it themselves so that every way of
+// running them agrees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace fuzzsupport {
 
 void EnsureApplication() {

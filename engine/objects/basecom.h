@@ -63,6 +63,10 @@ public:
     virtual std::unique_ptr<plat::OutlineRecording> MakeMetafile();
     virtual int OnMessage(int code, void* param, void* result);
 
+    // True for a figure whose creation drag sets its rectangle itself (the polyline): the
+    // view then keeps that rectangle instead of giving a plain click its 500 x 300 size.
+    virtual bool SizesItselfInCreation() const { return false; }
+
     // Everything becomes 0 and the link name empty; a handle in propList is not released.
     void ResetObject();
 

@@ -11,7 +11,10 @@
     X(CPictureBox, 5)     \
     X(CPCXPictureBox, 6)  \
     X(CNPTextBox, 7)      \
-    X(CRichGraph, 9)
+    X(CRichLine, 8)       \
+    X(CRichGraph, 9)      \
+    X(CCmbObj, 10)        \
+    X(CLineGraph, 11)
 
 #define FIGURE_CLASS_ACCESSOR(cls, code) RuntimeClassRecord& cls##ClassRecord();
 FIGURE_CLASSES(FIGURE_CLASS_ACCESSOR)

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+std::int64_t CPCXPic::RowBytes(std::int32_t width) { return (std::int64_t{width} + 15) / 16 * 2; }
 
-// Monochrome boxes are small; a record asking for more is kept but not shown, since every
-// drawing turns the bits into 32-bit pixels.
-constexpr std::int64_t kMaxMonoPixels = std::int64_t{1} << 24;
-
-std::int64_t RowBytes(std::int32_t width) { return (std::int64_t{width} + 15) / 16 * 2; }
-
-}  // namespace
+bool CPCXPic::BitsCoverSize() const {
+    if (width_ < 1 || height_ < 1 || bits_.empty()) return false;
+    // Too few bits for the size stated: the record is kept but never shown.
+    return RowBytes(width_) * height_ <= static_cast<std::int64_t>(bits_.size());
+}
 
 void CPCXPic::SetBits(std::int32_t width, std::int32_t height, plat::Bytes bits) {
     bits_ = std::move(bits);
@@ -20,11 +18,9 @@ void CPCXPic::SetBits(std::int32_t width, std::int32_t height, plat::Bytes bits)
 }
 
 QImage CPCXPic::MakeBitmap() const {
-    if (width_ < 1 || height_ < 1 || bits_.empty()) return {};
+    if (!BitsCoverSize()) return {};
     const std::int64_t stride = RowBytes(width_);
-    // Too few bits for the size stated: the record is kept but never shown.
-    if (stride * height_ > static_cast<std::int64_t>(bits_.size())) return {};
-    if (std::int64_t{width_} * height_ > kMaxMonoPixels) return {};
+    // As large as the bits it is made from, which are all in the record already.
     QImage image(width_, height_, QImage::Format_Mono);
     if (image.isNull()) return {};
     // The device's mono-to-colour rule: clear bits take the text colour, set bits the

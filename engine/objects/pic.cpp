@@ -1,13 +1,13 @@
 #include "engine/objects/picture.h"
 
+#include "engine/objects/picture_cache.h"
+#include "engine/objects/picture_decoder.h"
+
 #include "platform/gbk.h"
 #include "platform/numbers.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QScreen>
 
 #include <cstring>
@@ -18,9 +18,9 @@ namespace {
 constexpr std::size_t kNameBufferSize = 260;
 // Nothing a figure shows comes near this; it keeps a stray huge file out of memory.
 constexpr qint64 kMaxPictureFileBytes = 256 * 1024 * 1024;
-// Megabytes the image readers may allocate for one decoded picture.
-constexpr int kDecodeAllocationLimitMb = 256;
 constexpr int kScreenDpi = 96;
+// The side of the trial decode that tells a damaged file from a good one.
+constexpr int kTrialSide = 64;
 
 std::uint16_t Le16(const plat::Bytes& b, std::size_t at) { return plat::LoadLE16(b.data() + at); }
 
@@ -63,30 +63,13 @@ PictureFormat DetectPictureFormat(const plat::Bytes& b) {
 }
 
 QImage DecodePicture(const plat::Bytes& bytes, PictureFormat format) {
-    const char* qtFormat = nullptr;
-    switch (format) {
-    case PictureFormat::Bmp: qtFormat = "bmp"; break;
-    case PictureFormat::Jpeg: qtFormat = "jpeg"; break;
-    case PictureFormat::Gif: qtFormat = "gif"; break;
-    // The icon reader takes cursors as well: both share one directory layout.
-    case PictureFormat::Ico:
-    case PictureFormat::Cur: qtFormat = "ico"; break;
-    default: return {};
-    }
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(kMaxPictureFileBytes)) return {};
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly)) return {};
-    QImageReader reader(&buffer, qtFormat);
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(false);
-    reader.setAllocationLimit(kDecodeAllocationLimitMb);
-    QImage image;
-    if (!reader.read(&image)) return {};
-    // fromRawData shares our buffer; make sure nothing of it outlives this call.
-    image.detach();
-    return image;
+    const PictureDecoder* decoder = FindPictureDecoder(format);
+    PictureHeader header;
+    if (!decoder || !decoder->Probe(bytes.data(), bytes.size(), format, &header)) return {};
+    QSize size = header.pixels;
+    if (!size.isValid()) size = QSize(HimetricToPixels(header.widthHimetric), HimetricToPixels(header.heightHimetric));
+    if (size.width() < 1 || size.height() < 1) return {};
+    return decoder->Decode(bytes.data(), bytes.size(), format, size);
 }
 
 std::int32_t PixelsToHimetric(std::int32_t pixels) { return plat::MulDiv(pixels, 2540, kScreenDpi); }
@@ -120,21 +103,35 @@ bool CPic::LoadFile(const std::string& fileName) {
     // Load beside the current picture, so a bad file leaves what the figure showed.
     CPic loaded;
     if (!loaded.SetFileBytes(std::move(bytes)) || !loaded.HasPicture()) return false;
+    QSize trial = loaded.pixels_.isValid() ? loaded.pixels_ : QSize(kTrialSide, kTrialSide);
+    trial = trial.boundedTo(QSize(kTrialSide, kTrialSide));
+    if (loaded.Decode(trial).isNull()) return false;
     *this = std::move(loaded);
     return true;
 }
 
 bool CPic::CreatePictureObject() {
-    image_ = QImage();
     width_ = height_ = 0;
+    pixels_ = QSize();
+    key_ = PictureCache::NewKey();
     format_ = DetectPictureFormat(bytes_);
     if (bytes_.empty()) return false;
-    QImage image = DecodePicture(bytes_, format_);
-    if (image.isNull() || image.width() < 1 || image.height() < 1) return false;
-    image_ = std::move(image);
-    width_ = PixelsToHimetric(image_.width());
-    height_ = PixelsToHimetric(image_.height());
+    const PictureDecoder* decoder = FindPictureDecoder(format_);
+    PictureHeader header;
+    if (!decoder || !decoder->Probe(bytes_.data(), bytes_.size(), format_, &header)) return false;
+    if (header.widthHimetric < 1 || header.heightHimetric < 1) return false;
+    width_ = header.widthHimetric;
+    height_ = header.heightHimetric;
+    pixels_ = header.pixels;
     return true;
+}
+
+QImage CPic::Decode(QSize size) const {
+    if (!HasPicture()) return {};
+    if (!size.isValid()) size = pixels_.isValid() ? pixels_ : QSize(HimetricToPixels(width_), HimetricToPixels(height_));
+    if (size.width() < 1 || size.height() < 1) return {};
+    const PictureDecoder* decoder = FindPictureDecoder(format_);
+    return decoder ? decoder->Decode(bytes_.data(), bytes_.size(), format_, size) : QImage();
 }
 
 bool CPic::SetFileBytes(plat::Bytes bytes) {
@@ -147,7 +144,8 @@ void CPic::Clear() {
     bytes_.clear();
     bytes_.shrink_to_fit();
     format_ = PictureFormat::Unknown;
-    image_ = QImage();
+    key_ = 0;
+    pixels_ = QSize();
     width_ = height_ = 0;
 }
 

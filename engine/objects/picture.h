@@ -63,8 +63,8 @@ struct PictureDrawParams {
 enum class PictureFormat { Unknown, Bmp, Jpeg, Gif, Ico, Cur, Wmf, Emf };
 
 PictureFormat DetectPictureFormat(const plat::Bytes& bytes);
-// The first image of the file, without EXIF rotation; a null image when it cannot be
-// decoded (and, for now, for metafiles).
+// The first image of the file at its natural size, without EXIF rotation; a null image
+// when it cannot be decoded or no decoder takes the format.
 QImage DecodePicture(const plat::Bytes& bytes, PictureFormat format);
 
 // Natural picture size from pixels, in 0.01 mm at the screen's 96 dpi, and back.
@@ -95,29 +95,41 @@ public:
     explicit CPic(const std::string& fileName) { LoadFile(fileName); }
 
     // Loads a picture file. On failure the picture held before is kept and false comes back.
+    // A file chosen by the user is decoded once, small, so a damaged one is refused at once.
     bool LoadFile(const std::string& fileName);
-    // Decodes the held bytes and takes the natural size; the bytes stay whether or not
-    // that works, so a picture this program cannot show is still written back unchanged.
+    // Takes the natural size from the header of the held bytes; nothing is decoded until
+    // the picture is drawn. The bytes stay whether or not that works, so a picture this
+    // program cannot show is still written back unchanged.
     bool CreatePictureObject();
     void Clear();
     void Serialize(plat::Archive& ar);
+    // Decodes through the program's picture cache, at the size the picture is drawn.
     bool Draw(const PictureDrawParams& params) const;
 
-    bool HasPicture() const { return !bytes_.empty() && !image_.isNull(); }
+    bool HasPicture() const { return !bytes_.empty() && width_ > 0 && height_ > 0; }
     bool HasBytes() const { return !bytes_.empty(); }
     const plat::Bytes& FileBytes() const { return bytes_; }
-    // Takes these bytes as the picture file (an empty set clears) and decodes them.
+    // Takes these bytes as the picture file (an empty set clears) and reads their header.
     bool SetFileBytes(plat::Bytes bytes);
     PictureFormat Format() const { return format_; }
-    const QImage& Image() const { return image_; }
+    // Pixels the file holds (empty for drawings, which scale freely, and without a picture).
+    QSize PixelSize() const { return pixels_; }
+    // The whole picture decoded at `size` (default: its pixel size), outside the cache; a
+    // null image when it cannot be decoded.
+    QImage Decode(QSize size = {}) const;
     // Natural size in 0.01 mm; 0 without a picture.
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
 
 private:
+    // The size to decode the whole picture at when it is drawn `drawn` pixels large.
+    QSize DecodeSizeFor(double drawnWidth, double drawnHeight) const;
+
     plat::Bytes bytes_;
     PictureFormat format_ = PictureFormat::Unknown;
-    QImage image_;
+    // Names these bytes in the picture cache; copies share it, new bytes get a new one.
+    std::uint64_t key_ = 0;
+    QSize pixels_;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
 };
@@ -174,6 +186,10 @@ public:
     std::int32_t Height() const { return height_; }
 
 private:
+    static std::int64_t RowBytes(std::int32_t width);
+    // Whether the bits hold every row of the size stated.
+    bool BitsCoverSize() const;
+
     plat::Bytes bits_;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;

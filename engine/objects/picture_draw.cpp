@@ -4,13 +4,17 @@
 
 #include "engine/objects/picture.h"
 
+#include "engine/objects/picture_cache.h"
+
 #include "platform/dc.h"
 #include "platform/numbers.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -53,7 +57,28 @@ plat::Size LogicalToHimetric(const plat::Dc& dc, std::int32_t cx, std::int32_t c
     return plat::Size{plat::MulDiv(std::abs(d.cx), 2540, dpi), plat::MulDiv(std::abs(d.cy), 2540, dpi)};
 }
 
+// A picture is never decoded larger than this, however large it is drawn: beyond it the
+// painter scales up what was decoded.
+constexpr double kMaxDecodePixels = double(std::int64_t{16} << 20);
+constexpr double kMaxDecodeSide = 65536;
+
 }  // namespace
+
+QSize CPic::DecodeSizeFor(double drawnWidth, double drawnHeight) const {
+    double w = std::clamp(std::ceil(drawnWidth), 1.0, kMaxDecodeSide);
+    double h = std::clamp(std::ceil(drawnHeight), 1.0, kMaxDecodeSide);
+    // More pixels than the file holds would only be made up.
+    if (pixels_.isValid()) {
+        w = std::min(w, double(pixels_.width()));
+        h = std::min(h, double(pixels_.height()));
+    }
+    if (w * h > kMaxDecodePixels) {
+        const double f = std::sqrt(kMaxDecodePixels / (w * h));
+        w = std::max(1.0, std::floor(w * f));
+        h = std::max(1.0, std::floor(h * f));
+    }
+    return QSize(static_cast<int>(w), static_cast<int>(h));
+}
 
 bool CPic::Draw(const PictureDrawParams& p) const {
     if (!HasPicture() || !p.dc) return false;
@@ -71,9 +96,21 @@ bool CPic::Draw(const PictureDrawParams& p) const {
     const int dpi = dc.Map().Dpi();
     const QSize natural(plat::MulDiv(partW, dpi, 2540), plat::MulDiv(partH, dpi, 2540));
     if (natural.width() < 1 || natural.height() < 1) return false;
-    const double sx = static_cast<double>(image_.width()) / width_;
-    const double sy = static_cast<double>(image_.height()) / height_;
-    const QRectF source(offset.cx * sx, offset.cy * sy, partW * sx, partH * sy);
+    // The whole picture is as many times the part as the part is drawn.
+    const double wholeX = static_cast<double>(width_) / partW;
+    const double wholeY = static_cast<double>(height_) / partH;
+    // The picture decoded for a drawn size of the part, and the part's place in it.
+    QImage decoded;
+    QRectF source;
+    auto decodeFor = [&](QSize drawn) {
+        const QSize size = DecodeSizeFor(drawn.width() * wholeX, drawn.height() * wholeY);
+        decoded = PictureCache::Instance().Get(key_, size, [&] { return Decode(size); });
+        if (decoded.isNull()) return false;
+        const double sx = static_cast<double>(decoded.width()) / width_;
+        const double sy = static_cast<double>(decoded.height()) / height_;
+        source = QRectF(offset.cx * sx, offset.cy * sy, partW * sx, partH * sy);
+        return true;
+    };
 
     std::int32_t w = p.width;
     std::int32_t h = p.height;
@@ -95,10 +132,11 @@ bool CPic::Draw(const PictureDrawParams& p) const {
         // Straight onto the destination: transparent parts of icons and GIFs show through.
         QRect visible = dest & Reachable(dc);
         if (visible.isEmpty()) return true;
+        if (!decodeFor(dest.size())) return false;
         QImage off(visible.size(), QImage::Format_ARGB32_Premultiplied);
         off.fill(Qt::transparent);
         QPainter painter(&off);
-        painter.drawImage(QRectF(dest.translated(-visible.topLeft())), image_, source);
+        painter.drawImage(QRectF(dest.translated(-visible.topLeft())), decoded, source);
         painter.end();
         return dc.BitBlt(visible.left(), visible.top(), visible.width(), visible.height(), off, 0, 0, rop);
     }
@@ -108,6 +146,7 @@ bool CPic::Draw(const PictureDrawParams& p) const {
     const QRect target = plan.target.translated(dest.topLeft());
     const QRect visible = target & Reachable(dc);
     if (visible.isEmpty()) return true;
+    if (!decodeFor(plan.image)) return false;
 
     const QColor background = p.background == PICTURE_NO_BACKGROUND ? QColor(Qt::white) : plat::ToQColor(p.background);
     // Only the part of the off-screen bitmap that reaches the target is made.
@@ -117,14 +156,14 @@ bool CPic::Draw(const PictureDrawParams& p) const {
     const QRect picture(QPoint(0, 0), plan.image);
     if (!plan.tiled) {
         painter.translate(dest.topLeft() + plan.origin - visible.topLeft());
-        painter.drawImage(QRectF(picture), image_, source);
+        painter.drawImage(QRectF(picture), decoded, source);
     } else {
         const QPoint grid = dest.topLeft() - visible.topLeft();
         if (std::int64_t{plan.image.width()} * plan.image.height() <= std::int64_t{visible.width()} * visible.height()) {
             QImage tile(plan.image, QImage::Format_RGB32);
             tile.fill(background);
             QPainter tp(&tile);
-            tp.drawImage(QRectF(picture), image_, source);
+            tp.drawImage(QRectF(picture), decoded, source);
             tp.end();
             painter.setBrushOrigin(grid);
             painter.fillRect(off.rect(), QBrush(tile));
@@ -137,7 +176,7 @@ bool CPic::Draw(const PictureDrawParams& p) const {
             for (std::int64_t ty = std::int64_t{row0} * h0; ty + grid.y() < visible.height(); ty += h0) {
                 for (std::int64_t tx = std::int64_t{col0} * w0; tx + grid.x() < visible.width(); tx += w0) {
                     const QRect cell(static_cast<int>(tx) + grid.x(), static_cast<int>(ty) + grid.y(), w0, h0);
-                    painter.drawImage(QRectF(cell), image_, source);
+                    painter.drawImage(QRectF(cell), decoded, source);
                 }
             }
         }
@@ -180,20 +219,50 @@ bool CCtPic::DrawGradient(plat::Dc& dc, const plat::Rect& destLogical, const pla
 
 bool CPCXPic::Draw(plat::Dc& dc, std::int32_t x, std::int32_t y, std::int32_t zoomX, std::int32_t zoomY,
                    std::uint32_t rop) const {
-    QImage bitmap = MakeBitmap();
-    if (bitmap.isNull()) return false;
-    // A monochrome copy takes the context's colours: clear bits the text colour, set bits
-    // the background colour.
-    bitmap.setColorTable({plat::ToQColor(dc.GetTextColor()).rgb(), plat::ToQColor(dc.GetBkColor()).rgb()});
-    const QImage colour = bitmap.convertToFormat(QImage::Format_RGB32);
+    if (!BitsCoverSize()) return false;
+    std::int32_t w = width_;
+    std::int32_t h = height_;
+    if (zoomX != 1000 || zoomY != 1000) {
+        w = plat::MulDiv(width_, zoomX, 1000);
+        h = plat::MulDiv(height_, zoomY, 1000);
+        if (w < 1 || h < 1) return false;
+    }
     const plat::Point at = dc.LPtoDP(plat::Point{x, y});
     if (rop == 0) rop = plat::SRCCOPY;
 
     DeviceUnits units(dc);
-    if (zoomX == 1000 && zoomY == 1000)
-        return dc.BitBlt(at.x, at.y, width_, height_, colour, 0, 0, rop);
-    const std::int32_t w = plat::MulDiv(width_, zoomX, 1000);
-    const std::int32_t h = plat::MulDiv(height_, zoomY, 1000);
-    if (w < 1 || h < 1) return false;
-    return dc.StretchBlt(at.x, at.y, w, h, colour, 0, 0, width_, height_, rop);
+    // The bits are the record itself; what is made from them here is only the part of the
+    // destination that can show anything, so a page-sized scan costs no more than the
+    // screen it lands on.
+    const QRect reach = Reachable(dc);
+    const std::int64_t left = std::max<std::int64_t>(at.x, reach.left());
+    const std::int64_t top = std::max<std::int64_t>(at.y, reach.top());
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{at.x} + w, std::int64_t{reach.left()} + reach.width());
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{at.y} + h, std::int64_t{reach.top()} + reach.height());
+    if (left >= right || top >= bottom) return true;
+    const int vw = static_cast<int>(right - left);
+    const int vh = static_cast<int>(bottom - top);
+
+    // A monochrome copy takes the context's colours: clear bits the text colour, set bits
+    // the background colour.
+    const QRgb clear = plat::ToQColor(dc.GetTextColor()).rgb();
+    const QRgb set = plat::ToQColor(dc.GetBkColor()).rgb();
+    // Each destination pixel shows the source pixel under its centre.
+    std::vector<std::int32_t> column(static_cast<std::size_t>(vw));
+    for (int i = 0; i < vw; ++i)
+        column[static_cast<std::size_t>(i)] =
+            static_cast<std::int32_t>(((left + i - at.x) * 2 + 1) * width_ / (std::int64_t{w} * 2));
+    const std::size_t stride = static_cast<std::size_t>(RowBytes(width_));
+    QImage colour(vw, vh, QImage::Format_RGB32);
+    if (colour.isNull()) return false;
+    for (int j = 0; j < vh; ++j) {
+        const std::int64_t sy = ((top + j - at.y) * 2 + 1) * height_ / (std::int64_t{h} * 2);
+        const std::uint8_t* row = bits_.data() + static_cast<std::size_t>(sy) * stride;
+        QRgb* out = reinterpret_cast<QRgb*>(colour.scanLine(j));
+        for (int i = 0; i < vw; ++i) {
+            const std::int32_t sx = column[static_cast<std::size_t>(i)];
+            out[i] = (row[sx >> 3] & (0x80 >> (sx & 7))) ? set : clear;
+        }
+    }
+    return dc.BitBlt(static_cast<int>(left), static_cast<int>(top), vw, vh, colour, 0, 0, rop);
 }

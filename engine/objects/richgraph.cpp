@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "engine/drawing/adjusters.h"
 #include "engine/objects/text_entry.h"
 #include "engine/drawing/geometry.h"
 #include "engine/drawing/pens.h"
@@ -116,8 +117,6 @@ struct MeasuringDc {
 }  // namespace
 
 IMPLEMENT_FIGURE_CLASS_NAMED(CRichGraph, CRectCom, &RichGraphTypeName)
-
-AdjusterHandlerFn FindAdjusterHandler(AdjusterHandlerId) { return nullptr; }
 
 // ---------------------------------------------------------------------------------------
 // Construction and the program
@@ -382,6 +381,10 @@ int CRichGraph::OnMessage(int code, void* param, void* result) {
         }
         return 0;
     }
+    case OM_ADJUSTEND:
+        // The drag's start values belong to this drag only.
+        EndAdjusterDrag();
+        return CRectCom::OnMessage(code, param, result);
     case OM_GETREGION:
     case OM_GETSHADOWREGION: {
         const PredefinedFigure* pf = Predefined();
@@ -420,19 +423,70 @@ int CRichGraph::OnMessage(int code, void* param, void* result) {
     }
 }
 
+namespace {
+
+// The figure as its adjuster rules see it.
+class AdjustTarget final : public AdjustedFigure {
+public:
+    explicit AdjustTarget(CRichGraph& figure) : figure_(figure) {}
+    CRect Rect() const override { return figure_.rect; }
+    int Rotation() const override { return figure_.rotation; }
+    bool MirrorH() const override { return (figure_.flags & OF_MIRROR_H) != 0; }
+    bool MirrorV() const override { return (figure_.flags & OF_MIRROR_V) != 0; }
+    void Refit(const CRect& start, const CRect& target) override {
+        figure_.rect = start;
+        figure_.SetRectRotated(target);
+    }
+
+private:
+    CRichGraph& figure_;
+};
+
+std::vector<std::uint8_t> Copy(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+
+}  // namespace
+
 int CRichGraph::CallAdjusterHandler(ViewAdjustContext* adjust, ViewDrawContext* shading, CPoint point,
                                     int message) {
     const PredefinedFigure* pf = Predefined();
-    if (!pf) return 0;
-    const AdjusterHandlerFn handler = FindAdjusterHandler(pf->adjusterHandler);
-    if (!handler) return 0;
+    if (!pf || !FindAdjusterHandler(pf->adjusterHandler)) return 0;
     const std::span<const std::uint8_t> program = RunProgram();
     if (program.empty()) return 0;
+
+    AdjusterCall call;
+    if (message == OM_PAINTSHADING) {
+        if (!shading || !shading->dc) return 0;
+        const DrawProgramFigure drawn = RunFigure(shading->rect);
+        call.message = AdjusterMessage::PaintShading;
+        call.drawn = &drawn;
+        call.dc = shading->dc;
+        call.origin = {shading->rect.left, shading->rect.top};
+        call.base = fillKind == FILL_COLOR ? fillColor : fillKind == FILL_HATCH ? hatchBack : 0xFFFFFF;
+        return RunAdjusterHandler(*pf, call);
+    }
+    if ((message != OM_ADJUSTBEGIN && message != OM_ADJUSTDRAG) || !adjust || !adjust->press) return 0;
     std::uint16_t n = 0;
-    // The words belong to this figure's own list, so its handler may rewrite them in place.
-    auto* words = const_cast<std::uint8_t*>(GetProperty(PROPKEY_ADJUSTERS, &n));
-    if (!words && (message == OM_ADJUSTBEGIN || message == OM_ADJUSTDRAG)) return 0;
-    return handler(*this, adjust, shading, std::span<std::uint8_t>(words, words ? n : 0), program, point, message);
+    const std::uint8_t* words = GetProperty(PROPKEY_ADJUSTERS, &n);
+    if (!words) return 0;
+
+    // The rules work on copies; a figure still drawing from the table gets its own program
+    // from the first drag on, and the table is never written.
+    std::vector<std::uint8_t> adjusters = Copy({words, n});
+    std::vector<std::uint8_t> ownProgram = Copy(program);
+    AdjustTarget target(*this);
+    call.message = message == OM_ADJUSTBEGIN ? AdjusterMessage::Begin : AdjusterMessage::Drag;
+    call.figure = &target;
+    call.adjuster = adjust->press->hitCode;
+    call.delta = point;
+    call.logicalDrag = {adjust->dragX, adjust->dragY};
+    call.adjusters = adjusters;
+    call.program = ownProgram;
+    const int answer = RunAdjusterHandler(*pf, call);
+    if (answer == 1 && call.message == AdjusterMessage::Drag) {
+        SetProperty(PROPKEY_PROGRAM, ownProgram.data(), static_cast<std::uint16_t>(ownProgram.size()));
+        SetProperty(PROPKEY_ADJUSTERS, adjusters.data(), static_cast<std::uint16_t>(adjusters.size()));
+    }
+    return answer;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -47,14 +47,6 @@ struct TextBoxEditContext {
     std::size_t entrySize = 0;
 };
 
-// The adjuster rules of one family. adjusters are the figure's own adjuster words (it may
-// rewrite them), program the program it draws.
-using AdjusterHandlerFn = int (*)(CRichGraph& figure, ViewAdjustContext* adjust, ViewDrawContext* shading,
-                                  std::span<std::uint8_t> adjusters, std::span<const std::uint8_t> program,
-                                  CPoint point, int message);
-// The handler of a family, or none while its rules are not written.
-AdjusterHandlerFn FindAdjusterHandler(AdjusterHandlerId id);
-
 class CRichGraph : public CRectCom {
     DECLARE_FIGURE_CLASS(CRichGraph);
 
@@ -102,6 +94,8 @@ public:
                                  void* editContext);
 
     // Runs the figure's adjuster handler; 0 when it has none or lacks what the handler needs.
+    // The handler works on copies of the figure's words, which are stored back only when it
+    // carried out a drag.
     int CallAdjusterHandler(ViewAdjustContext* adjust, ViewDrawContext* shading, CPoint point, int message);
 
     std::int32_t PredefinedIndex = 0;

@@ -32,7 +32,13 @@ std::int32_t ReadCount(plat::ByteReader& r) {
 
 CViewPage::~CViewPage() = default;
 
+void CViewPage::ListChanged() {
+    byLayerValid_ = false;
+    extentValid_ = false;
+}
+
 void CViewPage::ResetPage() {
+    ListChanged();
     objects_.clear();
     zoomX = DOC_DEFAULT_ZOOM;
     zoomY = DOC_DEFAULT_ZOOM;
@@ -65,6 +71,20 @@ int CViewPage::AppendFigure(int predefinedIndex, const CRect* rect) {
 
 int CViewPage::AddObject(std::unique_ptr<CBaseCom> object) {
     if (!object) return -1;
+    byLayerValid_ = false;
+    // An append only widens the union that is kept.
+    if (extentValid_) {
+        const CRect& r = object->rect;
+        if (r.right > r.left && r.bottom > r.top) {
+            if (!extentAny_) {
+                extent_ = r;
+                extentAny_ = true;
+            } else {
+                extent_ = {std::min(extent_.left, r.left), std::min(extent_.top, r.top),
+                           std::max(extent_.right, r.right), std::max(extent_.bottom, r.bottom)};
+            }
+        }
+    }
     objects_.push_back(std::move(object));
     return ObjectCount() - 1;
 }
@@ -72,6 +92,7 @@ int CViewPage::AddObject(std::unique_ptr<CBaseCom> object) {
 int CViewPage::InsertObject(int index, std::unique_ptr<CBaseCom> object) {
     if (!object) return -1;
     if (index < 0 || index >= ObjectCount()) return AddObject(std::move(object));
+    ListChanged();
     objects_.insert(objects_.begin() + index, std::move(object));
     return index;
 }
@@ -85,6 +106,7 @@ int CViewPage::IndexOfObject(const CBaseCom* object) const {
 
 std::unique_ptr<CBaseCom> CViewPage::DetachObject(int index) {
     if (index < 0 || index >= ObjectCount()) return nullptr;
+    ListChanged();
     auto it = objects_.begin() + index;
     std::unique_ptr<CBaseCom> out = std::move(*it);
     objects_.erase(it);
@@ -104,7 +126,15 @@ std::vector<std::unique_ptr<CBaseCom>> CViewPage::DetachObjects(const std::vecto
             kept.push_back(std::move(o));
     }
     objects_ = std::move(kept);
+    ListChanged();
     return out;
+}
+
+CRect CViewPage::KeptPageExtent() const {
+    if (!extentValid_) return GetPageExtent();
+    CRect u = extentAny_ ? extent_ : CRect{0, 0, 0, 0};
+    if (u.right > 0) u.right = plat::SaturateInt(static_cast<std::int64_t>(u.right) + kExtentRightPad);
+    return u;
 }
 
 CRect CViewPage::GetPageExtent() const {
@@ -123,18 +153,38 @@ CRect CViewPage::GetPageExtent() const {
             u.bottom = std::max(u.bottom, r.bottom);
         }
     }
+    extent_ = u;
+    extentAny_ = any;
+    extentValid_ = true;
     if (u.right > 0) u.right = plat::SaturateInt(static_cast<std::int64_t>(u.right) + kExtentRightPad);
     return u;
 }
 
-void CViewPage::CollectByLayer(std::vector<CBaseCom*>& out) const {
-    out.clear();
-    out.reserve(objects_.size());
-    for (const auto& o : objects_) out.push_back(o.get());
+void CViewPage::CollectByLayer(std::vector<CBaseCom*>& out) const { out = ByLayer(); }
+
+const std::vector<CBaseCom*>& CViewPage::ByLayer() const {
+    if (byLayerValid_) {
+        // Layers are plain fields that commands set directly; one look at each tells
+        // whether the kept order still holds.
+        for (std::size_t i = 0; i < byLayer_.size(); ++i) {
+            if (byLayer_[i]->layer != byLayerLayers_[i]) {
+                byLayerValid_ = false;
+                break;
+            }
+        }
+        if (byLayerValid_) return byLayer_;
+    }
+    byLayer_.clear();
+    byLayer_.reserve(objects_.size());
+    for (const auto& o : objects_) byLayer_.push_back(o.get());
     // Inserting each object before the first one of a greater layer is exactly a stable
     // ascending sort; done as one, 10,000 figures stay cheap.
-    std::stable_sort(out.begin(), out.end(),
+    std::stable_sort(byLayer_.begin(), byLayer_.end(),
                      [](const CBaseCom* a, const CBaseCom* b) { return a->layer < b->layer; });
+    byLayerLayers_.resize(byLayer_.size());
+    for (std::size_t i = 0; i < byLayer_.size(); ++i) byLayerLayers_[i] = byLayer_[i]->layer;
+    byLayerValid_ = true;
+    return byLayer_;
 }
 
 bool CViewPage::SerializePage(plat::Archive& ar) {
@@ -166,6 +216,7 @@ bool CViewPage::SerializePage(plat::Archive& ar) {
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<CBaseCom> o = ReadObjectFromArchive(ar);
         if (!o) return false;
+        ListChanged();
         objects_.push_back(std::move(o));
     }
     return true;

@@ -54,8 +54,15 @@ public:
 
     // Union of the objects' own rectangles, right edge widened by 400 when positive.
     CRect GetPageExtent() const;
+    // The same, from the union kept since the last GetPageExtent and widened by every
+    // figure appended since: figures added one by one cost nothing per figure. Moves and
+    // removals since then are not seen; whoever moves figures asks GetPageExtent.
+    CRect KeptPageExtent() const;
     // Objects in paint order: ascending layer, equal layers in list order.
     void CollectByLayer(std::vector<CBaseCom*>& out) const;
+    // The same order, kept between calls: sorted again only after the list changed or a
+    // figure's layer did, which a look at every layer finds.
+    const std::vector<CBaseCom*>& ByLayer() const;
 
     // Writes or reads one page record. Reading throws plat::ArchiveException on a bad header
     // or missing bytes; it gives false when the objects ended early at a record the object
@@ -63,7 +70,18 @@ public:
     bool SerializePage(plat::Archive& ar);
 
 private:
+    void ListChanged();
+
     std::vector<std::unique_ptr<CBaseCom>> objects_;
+    // The kept paint order, with each figure's layer when it was sorted.
+    mutable std::vector<CBaseCom*> byLayer_;
+    mutable std::vector<std::int32_t> byLayerLayers_;
+    mutable bool byLayerValid_ = false;
+    // The union of the rectangles, unpadded; valid until the list changes other than by
+    // appending.
+    mutable CRect extent_;
+    mutable bool extentAny_ = false;
+    mutable bool extentValid_ = false;
 };
 
 class CViewPageList {

@@ -2,6 +2,7 @@
 
 #include "engine/drawing/geometry.h"
 #include "engine/objects/basecom.h"
+#include "engine/view/drag_controller.h"
 #include "engine/view/viewwnd_menu.h"
 #include "engine/view/viewwnd_scroll.h"
 #include "engine/view/page.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QRegion>
 #include <QScrollBar>
@@ -31,12 +33,6 @@ namespace {
 
 int PageCount(const CViewPageList& list) { return list.Count(); }
 CViewPage* PageAt(CViewPageList& list, int index) { return list.PageAt(index); }
-
-std::vector<CBaseCom*> CollectPageByLayer(const CViewPage& page) {
-    std::vector<CBaseCom*> out;
-    page.CollectByLayer(out);
-    return out;
-}
 
 int PageObjectCount(const CViewPage& page) { return page.ObjectCount(); }
 CBaseCom* PageObjectAt(const CViewPage& page, int index) { return page.ObjectAt(index); }
@@ -133,6 +129,7 @@ CViewWnd::CViewWnd(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     ApplyScrollBarPolicy();
+    drag_ = std::make_unique<DragController>(*this);
     for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
         QScrollBar* bar = o == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
         bar->setRange(0, 0);
@@ -157,6 +154,9 @@ bool CViewWnd::eventFilter(QObject* watched, QEvent* e) {
 }
 
 CViewWnd::~CViewWnd() {
+    // A drag still running gives back what it holds while the figures are there.
+    drag_->Cancel(DragController::CancelReason::PageGone);
+    drag_.reset();
     // Nothing may reach the figures while the pages go.
     if (plat::HasMouseCapture(this)) plat::ReleaseMouseCapture();
     captureHolder_ = nullptr;
@@ -183,6 +183,8 @@ bool CViewWnd::Create(QWidget* parent, int id, const QRect& rect) {
 // ---------------------------------------------------------------- pages
 
 void CViewWnd::ForgetPageObjects() {
+    // A drag belongs to the page it started on; it ends while its figures still exist.
+    drag_->Cancel(DragController::CancelReason::PageGone);
     ReleaseObjectCapture();
     // The whole client area is repainted with the page that follows.
     viewport()->update();
@@ -287,7 +289,7 @@ int CViewWnd::AddFigureToCurrentPage(int predefinedIndex) {
     const int index = currentPage_->AppendFigure(predefinedIndex, nullptr);
     if (index >= 0) {
         InvalidateObject(PageObjectAt(*currentPage_, index));
-        UpdateScrollRanges();
+        UpdateScrollRangesAfterAppend();
     }
     return index;
 }
@@ -432,7 +434,13 @@ void CViewWnd::SetViewCursor(ViewCursor cursor) {
 
 // ---------------------------------------------------------------- scrolling
 
-void CViewWnd::UpdateScrollRanges() {
+void CViewWnd::UpdateScrollRanges() { SetScrollRanges(currentPage_ ? currentPage_->GetPageExtent() : CRect{}); }
+
+void CViewWnd::UpdateScrollRangesAfterAppend() {
+    SetScrollRanges(currentPage_ ? currentPage_->KeptPageExtent() : CRect{});
+}
+
+void CViewWnd::SetScrollRanges(const CRect& extent) {
     // Bars that appear or vanish resize the client area, which asks for new ranges again;
     // the outer call repeats until the client size holds still.
     if (updatingRanges_) return;
@@ -446,7 +454,6 @@ void CViewWnd::UpdateScrollRanges() {
         int maxH = 0;
         int maxV = 0;
         if (currentPage_ && scrollBarsOn_ && !fixedTenPercent_) {
-            const CRect extent = currentPage_->GetPageExtent();
             const plat::Size px = ClientMapping().LPtoDP(plat::Size{extent.right, extent.bottom});
             const std::int64_t cx = std::int64_t{px.cx} + client.width() / 2;
             const std::int64_t cy = std::int64_t{px.cy} + client.height() / 2;
@@ -516,6 +523,11 @@ void CViewWnd::resizeEvent(QResizeEvent* e) {
 }
 
 void CViewWnd::wheelEvent(QWheelEvent* e) {
+    // A scroll under a drag would move the page away from the outlines it shows.
+    if (InDrag()) {
+        e->accept();
+        return;
+    }
     const int flags = KeyFlags(e->buttons(), e->modifiers());
     const QPoint at = e->position().toPoint();
     ForwardedInput in;
@@ -547,22 +559,30 @@ void CViewWnd::UpdateWindowNow() { PumpPaintMessages(); }
 
 // ---------------------------------------------------------------- figures
 
-std::vector<CBaseCom*> CViewWnd::ObjectsByLayer() const {
-    if (!currentPage_) return {};
-    return CollectPageByLayer(*currentPage_);
+const std::vector<CBaseCom*>& CViewWnd::ObjectsByLayer() const {
+    static const std::vector<CBaseCom*> none;
+    if (!currentPage_) return none;
+    return currentPage_->ByLayer();
 }
 
 CBaseCom* CViewWnd::ObjectFromPoint(CPoint point, CRect* deviceRect, CRect* deviceBounds) const {
     if (!currentPage_) return nullptr;
-    const std::vector<CBaseCom*> order = ObjectsByLayer();
+    const std::vector<CBaseCom*>& order = ObjectsByLayer();
     const plat::Mapping m = ClientMapping();
     const CPoint origin = GetScrollOrigin(true);
     const CPoint back{-origin.x, -origin.y};
     auto* self = const_cast<CViewWnd*>(this);
+    // The point is mapped into page units once: a figure whose bounds do not come within a
+    // pixel of it is passed over without mapping its bounds. The pixel's margin covers the
+    // rounding of the exact test below.
+    const CRect probe = Offset(MapRect(m, CRect{point.x - 1, point.y - 1, point.x + 2, point.y + 2}, false), origin);
+    const bool anySelected = !selection_.empty();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         CBaseCom* o = *it;
         CRect bounds = o->rect;
-        o->OnMessage(OM_GETBOUNDS, &bounds, IsSelected(o) ? static_cast<IObjectView*>(self) : nullptr);
+        o->OnMessage(OM_GETBOUNDS, &bounds, anySelected && IsSelected(o) ? static_cast<IObjectView*>(self) : nullptr);
+        const CRect nb = bounds.Normalized();
+        if (nb.right < probe.left || nb.left > probe.right || nb.bottom < probe.top || nb.top > probe.bottom) continue;
         const CRect bpx = MapRect(m, Offset(bounds, back), true);
         if (!Contains(bpx, point)) continue;
         const CRect rpx = MapRect(m, Offset(o->rect, back), true);
@@ -591,6 +611,10 @@ CRect CViewWnd::GetObjectDeviceRect(CBaseCom* object) const {
 
 void CViewWnd::InvalidateObject(CBaseCom* object) {
     const CRect px = GetObjectDeviceRect(object);
+    if (px.right > px.left && px.bottom > px.top) viewport()->update(ToQRect(px));
+}
+
+void CViewWnd::InvalidateDeviceRect(const CRect& px) {
     if (px.right > px.left && px.bottom > px.top) viewport()->update(ToQRect(px));
 }
 
@@ -764,6 +788,13 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
 }
 
 void CViewWnd::paintEvent(QPaintEvent* e) {
+    if (InDrag()) {
+        // The page as the drag found it, with the outlines inverted over it.
+        const QImage frame = drag_->RenderFrame();
+        QPainter painter(viewport());
+        painter.drawImage(e->rect(), frame, e->rect());
+        return;
+    }
     plat::Dc dc(viewport());
     PaintClient(dc, e->rect());
 }
@@ -774,6 +805,7 @@ QImage CViewWnd::RenderClientArea() {
         QResizeEvent re(size(), size());
         QCoreApplication::sendEvent(this, &re);
     }
+    if (InDrag()) return drag_->RenderFrame();
     QImage image(viewport()->size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     if (image.isNull()) return image;
@@ -804,6 +836,8 @@ bool CViewWnd::event(QEvent* e) {
         return true;
     }
     if (e->type() == plat::CaptureChangedEvent::EventType()) {
+        if (InDrag() && static_cast<plat::CaptureChangedEvent*>(e)->newHolder() != this)
+            drag_->Cancel(DragController::CancelReason::CaptureLost);
         ReleaseObjectCapture();
         return true;
     }
@@ -851,6 +885,15 @@ void CViewWnd::mousePressEvent(QMouseEvent* e) {
     const bool second = doubleClicks_.IsSecondPress(e->button(), e->timestamp(), e->position().toPoint());
     const CPoint p = PointOf(e);
     const int flags = KeyFlags(e->buttons(), e->modifiers());
+    if (InDrag()) {
+        // The drag takes every press; the double-click event stands for a second one.
+        if (e->button() == Qt::RightButton) {
+            drag_->RightButtonDown();
+        } else if (e->button() == Qt::LeftButton && !second) {
+            drag_->LeftButtonDown(p, flags);
+        }
+        return;
+    }
     switch (e->button()) {
     case Qt::LeftButton:
         // The double-click event that follows stands for this press.
@@ -875,6 +918,10 @@ void CViewWnd::mouseDoubleClickEvent(QMouseEvent* e) {
     e->accept();
     const CPoint p = PointOf(e);
     const int flags = KeyFlags(e->buttons(), e->modifiers());
+    if (InDrag()) {
+        if (e->button() == Qt::LeftButton) drag_->LeftButtonDblClk(p, flags);
+        return;
+    }
     switch (e->button()) {
     case Qt::LeftButton:
         ForwardMouse(ForwardedInput::LButtonDblClk, e);
@@ -892,6 +939,10 @@ void CViewWnd::mouseReleaseEvent(QMouseEvent* e) {
     e->accept();
     const CPoint p = PointOf(e);
     const int flags = KeyFlags(e->buttons(), e->modifiers());
+    if (InDrag()) {
+        if (e->button() == Qt::LeftButton) drag_->LeftButtonUp(p, flags);
+        return;
+    }
     if (e->button() == Qt::LeftButton) {
         ForwardMouse(ForwardedInput::LButtonUp, e);
         OnLeftButtonUp(p, flags);
@@ -903,6 +954,10 @@ void CViewWnd::mouseReleaseEvent(QMouseEvent* e) {
 void CViewWnd::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
     doubleClicks_.Moved(e->position().toPoint());
+    if (InDrag()) {
+        drag_->MouseMove(PointOf(e), KeyFlags(e->buttons(), e->modifiers()));
+        return;
+    }
     ForwardMouse(ForwardedInput::MouseMove, e);
     OnMouseMove(PointOf(e), KeyFlags(e->buttons(), e->modifiers()));
 }
@@ -911,12 +966,19 @@ void CViewWnd::keyPressEvent(QKeyEvent* e) {
     // The view has no keys of its own: they are the canvas's, which hears of them through
     // the copies, so the originals stop here.
     e->accept();
+    // During a drag the keys are the drag's: Esc and the arrows act, the others are
+    // swallowed, so the host cannot delete a figure that the drag still holds.
+    if (InDrag()) {
+        drag_->KeyDown(e->key());
+        return;
+    }
     ForwardKey(ForwardedInput::KeyDown, e);
     if (!e->text().isEmpty()) ForwardKey(ForwardedInput::Char, e);
 }
 
 void CViewWnd::keyReleaseEvent(QKeyEvent* e) {
     e->accept();
+    if (InDrag()) return;
     ForwardKey(ForwardedInput::KeyUp, e);
 }
 
@@ -962,7 +1024,7 @@ void CViewWnd::UpdateCursor(CPoint point, CBaseCom* under, const CRect& rpx, con
         SetViewCursor(ViewCursor::Arrow);
         return;
     }
-    if (palette_ && palette_->PaletteHasSelection()) {
+    if (figureSource_ && figureSource_->PaletteHasSelection()) {
         SetViewCursor(ViewCursor::Cross);
         return;
     }
@@ -974,7 +1036,7 @@ void CViewWnd::UpdateCursor(CPoint point, CBaseCom* under, const CRect& rpx, con
 }
 
 void CViewWnd::OnMouseMove(CPoint point, int /*keyFlags*/) {
-    if (inDrag_) return;
+    if (InDrag()) return;
     if (captureHolder_) {
         if (plat::HasMouseCapture(this)) {
             captureHolder_->OnMessage(OM_CAPTUREMOUSEMOVE, static_cast<IObjectView*>(this), &point);
@@ -999,8 +1061,8 @@ void CViewWnd::OnLeftButtonDown(CPoint point, int keyFlags) {
     popupShown_ = false;
     setFocus(Qt::MouseFocusReason);
     if (!currentPage_) return;
-    if (palette_) {
-        if (std::unique_ptr<CBaseCom> created = palette_->CreatePaletteFigure()) {
+    if (figureSource_) {
+        if (std::unique_ptr<CBaseCom> created = figureSource_->CreatePaletteFigure()) {
             CreateDrag(std::move(created), point);
             return;
         }
@@ -1039,21 +1101,10 @@ void CViewWnd::OnLeftButtonDown(CPoint point, int keyFlags) {
     if (r == OMR_MOVE) {
         MoveDrag(point);
     } else if (r == OMR_ADJUST) {
+        // The adjustment works on the figure itself; the copy only serves to undo a cancel.
         std::unique_ptr<CBaseCom> before = CloneObject(*h);
         if (!before) return;
-        const CRect start = h->rect;
-        if (AdjustDrag(h, mouse) == 1) {
-            if (old.right > old.left) viewport()->update(ToQRect(old));
-            if (h->rect == start) {
-                InvalidateObject(h);
-            } else {
-                const CRect now = h->rect;
-                h->rect = start;
-                SetObjectRect(h, now);
-            }
-        } else {
-            CopyObjectState(*h, *before);
-        }
+        AdjustDrag(h, mouse, std::move(before), old);
     } else if (r == OMR_CAPTURE) {
         captureHolder_ = h;
         plat::SetMouseCapture(this);

@@ -7,6 +7,7 @@
 #include "engine/objects/coords.h"
 #include "engine/objects/messages.h"
 #include "engine/objects/object_view.h"
+#include "engine/view/dialog_port.h"
 #include "engine/view/page.h"
 #include "engine/view/viewwnd_events.h"
 #include "platform/archive.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 class CBaseCom;
+class DragController;
 class QMenu;
 
 namespace plat {
@@ -90,8 +92,15 @@ public:
     bool PopupMenuAllowed() const { return popupMenuAllowed_; }
     void SetFixedTenPercent(bool on);
     bool FixedTenPercent() const { return fixedTenPercent_; }
-    void SetPalette(IViewPalette* palette) { palette_ = palette; }
+    // The palette also gives the figures a left press creates.
+    void SetPalette(IViewPalette* palette) {
+        palette_ = palette;
+        figureSource_ = palette;
+    }
     IViewPalette* Palette() const { return palette_; }
+    // Where a left press takes a new figure from, without a palette's page previews.
+    void SetFigureSource(IFigureSource* source) { figureSource_ = source; }
+    IFigureSource* FigureSource() const { return figureSource_; }
     bool PopupShown() const { return popupShown_; }
 
     // ---- mapping and scrolling
@@ -106,6 +115,8 @@ public:
     int EffectiveZoomY() const;
     CPoint GetScrollOrigin(bool logical) const;
     void UpdateScrollRanges() override;
+    // After figures were only appended: the page's kept extent is widened, not recomputed.
+    void UpdateScrollRangesAfterAppend();
     // code: the horizontal bar code in the low byte, the vertical one in the high byte.
     bool OnScroll(unsigned code, int position, bool doScroll);
     int ScrollStepX() const { return scrollStepX_; }
@@ -115,6 +126,8 @@ public:
     CBaseCom* ObjectFromPoint(CPoint point, CRect* deviceRect = nullptr, CRect* deviceBounds = nullptr) const;
     CRect GetObjectDeviceRect(CBaseCom* object) const;
     void InvalidateObject(CBaseCom* object);
+    // A client-pixel rectangle, without erasing; nothing for an empty one.
+    void InvalidateDeviceRect(const CRect& px);
     void SetObjectRect(CBaseCom* object, const CRect& r);
 
     // ---- selection
@@ -145,8 +158,52 @@ public:
     // Tests install their own so that nothing waits on a real menu.
     using PopupRunner = std::function<int(QMenu& menu, const QPoint& globalPos)>;
     static PopupRunner SetPopupRunner(PopupRunner runner);
-    // Runs a popup command; false when the id is not one of the view's.
-    bool OnCommand(int id);
+    // Runs a popup command as the menu does, with its enabling rule; false when the id is
+    // not one of the view's or its rule disables it.
+    bool OnCommand(int id) { return RunCommand(id); }
+    bool RunCommand(int id);
+    // The command's enabling rule at this moment.
+    bool IsCommandEnabled(int id);
+    // The command's handler without the rule, as the figure sets call it; false for an id
+    // that is not the view's.
+    bool ExecuteCommand(int id);
+
+    // The handlers (viewwnd_commands.cpp). Each works on the selected figures of the
+    // current page only, and does nothing without a current page.
+    void OnProperties();
+    // True when the records reached the clipboard.
+    bool CopySelection();
+    void CutSelection();
+    void PasteObjects();
+    // Pastes a clipboard block: -1 for a block that is not a run of figure records (nothing
+    // changes), else the number of figures pasted.
+    int PasteBlock(const std::uint8_t* bytes, std::size_t size);
+    void SelectAll();
+    void ChangeLayer(bool toTop);
+    // 1 top, 2 left, 7 bottom, 8 right, 5 same width, 6 same height.
+    void AlignSelection(int type);
+    // 1 down, 3 up, 7 right, 5 left; 2/4 bottom down/up, 8/6 right edge right/left.
+    void NudgeSelection(int type);
+    // by is -900 or +900.
+    void RotateSelection(int by);
+    // bit is OF_MIRROR_H or OF_MIRROR_V.
+    void FlipSelection(std::int32_t bit);
+    void LockSelection(bool lock);
+    void GroupSelection();
+    void UngroupSelection();
+    void SetZoom(int percent);
+    void JumpToLinkedPage();
+    void ShowPageManager();
+
+    // The selected figures that are on the current page, in selection order.
+    std::vector<CBaseCom*> SelectedOnPage() const;
+    // The selection becomes figures that are on the current page, in order, each once;
+    // with save the selection is parked first.
+    void SelectSet(const std::vector<CBaseCom*>& figures, bool save);
+
+    // The seam of the property dialog and the page manager.
+    void SetDialogPort(DialogPort* port) { dialogPort_ = port; }
+    DialogPort* GetDialogPort() const { return dialogPort_; }
 
     // ---- painting
     // The whole paint path for the client-pixel rectangle clip, on a context whose target
@@ -164,12 +221,16 @@ public:
     void InvalidateLogical(const CRect* rect) override;
     CPoint ClientToScreen(CPoint client) const override;
 
-    // ---- mouse editing: the press and the drags that follow from it
-    void CreateDrag(std::unique_ptr<CBaseCom> object, CPoint point);
-    void RubberBandSelect(CPoint point);
-    void MoveDrag(CPoint point);
-    int AdjustDrag(CBaseCom* object, ViewMouseContext& context);
-    bool InDrag() const { return inDrag_; }
+    // ---- mouse editing: the press and the drags that follow from it. Each starts a drag
+    // that the following input drives (see DragController); false when none started.
+    bool CreateDrag(std::unique_ptr<CBaseCom> object, CPoint point);
+    bool RubberBandSelect(CPoint point);
+    bool MoveDrag(CPoint point);
+    // before: the figure's copy from before the press, for a cancel; oldDevice: its area.
+    bool AdjustDrag(CBaseCom* object, const ViewMouseContext& context, std::unique_ptr<CBaseCom> before,
+                    const CRect& oldDevice);
+    bool InDrag() const;
+    DragController& Drags() { return *drag_; }
 
 protected:
     bool event(QEvent* e) override;
@@ -200,9 +261,13 @@ private:
     void ForwardMouse(ForwardedInput::Kind kind, const QMouseEvent* e);
     void ForwardKey(ForwardedInput::Kind kind, const QKeyEvent* e);
     void ForgetPageObjects();
+    // Figures about to leave the current page (deleted, grouped, dissolved): nothing of the
+    // view may keep pointing at them.
+    void LetGoOf(const std::unordered_set<const CBaseCom*>& leaving);
     void UpdateWindowNow();
     void ApplyScrollBarPolicy();
-    std::vector<CBaseCom*> ObjectsByLayer() const;
+    void SetScrollRanges(const CRect& extent);
+    const std::vector<CBaseCom*>& ObjectsByLayer() const;
 
     // The second press of a double click: Qt delivers it as a press and then a double-click
     // event, where the canvas expects the double click in the press's place.
@@ -217,6 +282,7 @@ private:
 
     std::unique_ptr<CViewPageList> pageList_;
     IViewPalette* palette_ = nullptr;
+    IFigureSource* figureSource_ = nullptr;
     int currentPageIndex_ = -1;
     bool scrollBarsOn_ = true;
     bool textEditAllowed_ = true;
@@ -235,6 +301,7 @@ private:
     int scrollStepY_;
     bool popupShown_ = false;
     bool inPlaceEditing_ = false;
+    DialogPort* dialogPort_ = nullptr;
     // View events posted while the editor ran, posted again once it has closed.
     struct HeldViewEvent {
         int code;
@@ -243,7 +310,7 @@ private:
     std::vector<HeldViewEvent> heldEvents_;
 
     int controlId_ = 0;
-    bool inDrag_ = false;
+    std::unique_ptr<DragController> drag_;
     bool updatingRanges_ = false;
     int wheelRemainder_ = 0;
     DoubleClickMapper doubleClicks_;

@@ -4,6 +4,8 @@
 // together, so an event that outlives its figure, or meets another figure that now sits at
 // the same address, can be recognised and dropped.
 
+#include "engine/view/figure_source.h"
+
 #include <QEvent>
 #include <QString>
 #include <cstdint>
@@ -121,13 +123,8 @@ public:
 
 // The figure palette a design-time editor links to the view: creation of palette figures
 // and a preview of the page a figure links to.
-class IViewPalette {
+class IViewPalette : public IFigureSource {
 public:
-    virtual ~IViewPalette() = default;
-    // A new figure of the chosen palette entry, or none when nothing is chosen.
-    virtual std::unique_ptr<CBaseCom> CreatePaletteFigure() = 0;
-    virtual bool PaletteHasSelection() const = 0;
-    virtual void ClearPaletteSelection() = 0;
     // Shows a preview of page, or the palette's lists again for none.
     virtual void ShowLinkedPage(CViewPage* page) = 0;
 };

@@ -1,20 +1,15 @@
 #include "platform/ui/qt_prompts.h"
 
-#include "platform/ui/color_picker.h"
+#include "platform/ui/font_dialog.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontDialog>
-#include <QHBoxLayout>
 #include <QInputDialog>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <vector>
 
 namespace plat {
@@ -113,30 +108,10 @@ std::optional<QString> QtPrompts::ChooseFile(const FileRequest& request, QWidget
 }
 
 std::optional<FontChoice> QtPrompts::ChooseFont(const FontChoice& initial, QWidget* parent) {
-    // Qt's font dialog has no colour; the choice of the text colour sits below it.
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("字体"));
-    auto* fonts = new QFontDialog(initial.font, &dialog);
-    fonts->setWindowFlags(Qt::Widget);
-    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-    auto* colorRow = new QHBoxLayout;
-    auto* colorButton = new ColorPickerButton(&dialog);
-    colorButton->SetColor(initial.color);
-    colorRow->addWidget(new QLabel(QStringLiteral("颜色:"), &dialog));
-    colorRow->addWidget(colorButton);
-    colorRow->addStretch();
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(Utf8(kButtonOk), QDialogButtonBox::AcceptRole);
-    buttons->addButton(Utf8(kButtonCancel), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(fonts);
-    layout->addLayout(colorRow);
-    layout->addWidget(buttons);
+    FontDialog dialog(initial, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return FontChoice{fonts->currentFont(), colorButton->Color()};
+    return dialog.Choice();
 }
 
 std::optional<ColorRef> QtPrompts::ChooseColor(ColorRef initial, QWidget* parent) {

@@ -1,11 +1,14 @@
 // tpgtool: looks into .tpg documents from the command line.
-//   tpgtool dump FILE       pages, zooms and every object's base fields
+//   tpgtool dump FILE       pages, zooms and every object's base fields and adjusters
 //   tpgtool roundtrip FILE  reads and writes the document; exit 0 when the bytes are identical
 //   tpgtool render FILE OUT.png [--page N] [--zoom PERMILLE] [--size WxH]
 //                           paints a page through the view's own paint path, on white;
 //                           without --size the image fits the page's figures at the zoom
+//   tpgtool play DOC SCRIPT OUT.tpg [--png OUT.png]
+//                           replays mouse and key input on a canvas holding DOC (- for a
+//                           new one), prints what the host sees, writes the document after
 // Exit codes: 0 success, 1 a partly read document (dump) or different bytes (roundtrip),
-// 2 a file that cannot be read or is no document, or a wrong command line.
+// 2 a file that cannot be read or is no document, a bad script line, or a wrong command line.
 
 #include <QApplication>
 #include <QFont>
@@ -19,9 +22,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/objects/datamanager.h"
 #include "engine/view/page.h"
 #include "engine/view/render_page.h"
 #include "platform/gbk.h"
+#include "tools/tpgtool/play.h"
 
 namespace {
 
@@ -33,7 +38,10 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: tpgtool dump FILE\n"
                  "       tpgtool roundtrip FILE\n"
-                 "       tpgtool render FILE OUT.png [--page N] [--zoom PERMILLE] [--size WxH]\n");
+                 "       tpgtool render FILE OUT.png [--page N] [--zoom PERMILLE] [--size WxH]\n"
+                 "       tpgtool play DOC SCRIPT OUT.tpg [--png OUT.png]\n"
+                 "script commands, one a line:\n%s",
+                 tpgplay::CommandUsage().c_str());
     return kCannotRead;
 }
 
@@ -107,6 +115,16 @@ int Dump(const char* path) {
                         o->rect.bottom, o->layer, o->rotation, static_cast<std::uint32_t>(o->flags));
             if (!o->linkName.empty()) std::printf(" link \"%s\"", Printable(o->linkName).c_str());
             std::printf("\n");
+            // The figure's own adjusters: where a reshaping left them.
+            std::uint16_t n = 0;
+            if (const std::uint8_t* words = o->GetProperty(PROPKEY_ADJUSTERS, &n)) {
+                std::printf("    adjusters");
+                for (std::uint16_t at = 0; at + ADJUSTER_SIZE <= n; at += ADJUSTER_SIZE) {
+                    const AdjusterFields a = DecodeAdjusterWords(words + at);
+                    std::printf(" (%" PRId32 ",%" PRId32 ") kind %d", a.pos.x, a.pos.y, a.kind);
+                }
+                std::printf("\n");
+            }
         }
     }
     if (res.complete() && res.endPosition < bytes.size())
@@ -214,6 +232,67 @@ int Render(int argc, char** argv) {
     return res.complete() ? kOk : kDiffers;
 }
 
+bool WriteFile(const char* path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+int Play(int argc, char** argv) {
+    if (argc != 5 && !(argc == 7 && std::string(argv[5]) == "--png")) return Usage();
+    const char* docPath = argv[2];
+    const char* scriptPath = argv[3];
+    const char* outPath = argv[4];
+    const char* pngPath = argc == 7 ? argv[6] : nullptr;
+
+    plat::Bytes document;
+    if (std::string(docPath) != "-") {
+        std::optional<plat::Bytes> data = ReadFile(docPath);
+        if (!data) {
+            std::fprintf(stderr, "tpgtool: cannot read %s: %s\n", docPath, std::strerror(errno));
+            return kCannotRead;
+        }
+        if (!LooksLikeDocument(*data)) {
+            std::fprintf(stderr, "tpgtool: %s is not a document (it does not open with the page list magic)\n", docPath);
+            return kCannotRead;
+        }
+        CViewPageList probe;
+        DocumentReadResult res = ReadDocument(probe, *data);
+        if (!res.complete()) {
+            ReportPartial(docPath, res);
+            return kCannotRead;
+        }
+        document = std::move(*data);
+    }
+    std::optional<plat::Bytes> scriptBytes = ReadFile(scriptPath);
+    if (!scriptBytes) {
+        std::fprintf(stderr, "tpgtool: cannot read %s: %s\n", scriptPath, std::strerror(errno));
+        return kCannotRead;
+    }
+    const tpgplay::Script script = tpgplay::ParseScript(std::string(scriptBytes->begin(), scriptBytes->end()));
+    if (!script.error.empty()) {
+        std::fprintf(stderr, "tpgtool: %s: %s\n", scriptPath, script.error.c_str());
+        return kCannotRead;
+    }
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QFont::insertSubstitution(QString::fromUtf8("宋体"), QStringLiteral("WenQuanYi Zen Hei"));
+    const tpgplay::PlayResult played = tpgplay::Play(document, script, stdout, pngPath);
+    std::fflush(stdout);
+    if (played.exitCode != 0) {
+        std::fprintf(stderr, "tpgtool: %s\n", pngPath ? "the canvas or the picture could not be made" : "the canvas could not be made");
+        return kCannotRead;
+    }
+    if (!WriteFile(outPath, played.document)) {
+        std::fprintf(stderr, "tpgtool: cannot write %s\n", outPath);
+        return kCannotRead;
+    }
+    return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,5 +301,6 @@ int main(int argc, char** argv) {
     if (command == "dump" && argc == 3) return Dump(argv[2]);
     if (command == "roundtrip" && argc == 3) return Roundtrip(argv[2]);
     if (command == "render") return Render(argc, argv);
+    if (command == "play") return Play(argc, argv);
     return Usage();
 }

@@ -274,6 +274,64 @@ TEST(MonoDraw, CopiesAtPixelSizeAndStretchesByTheZoom) {
     EXPECT_EQ(Painted(copied, kYellow), QRect(0, 0, 3, 2));
 }
 
+TEST(MonoDraw, APageSizedScanIsDrawn) {
+    // More pixels than 2^24, as a page scanned at 600 dpi has: the bits are all there, so
+    // the picture is shown wherever it lands on the target.
+    constexpr std::int32_t kSide = 4100;
+    const std::size_t stride = (kSide + 15) / 16 * 2;
+    plat::Bytes bits(stride * kSide, 0);
+    auto setBit = [&](int x, int y) { bits[static_cast<std::size_t>(y) * stride + x / 8] |= 0x80 >> (x % 8); };
+    setBit(3, 5);
+    setBit(4095, 4099);
+    CPCXPic pcx;
+    pcx.SetBits(kSide, kSide, std::move(bits));
+    constexpr std::uint32_t kAndNotSource = 0x220326;
+    constexpr QRgb kBlack = 0xFF000000;
+
+    struct Case {
+        const char* what;
+        int x, y, zoom;
+        QPoint black;
+    };
+    const Case cases[] = {
+        {"top-left corner", 0, 0, 1000, QPoint(3, 5)},
+        {"far corner", -4080, -4090, 1000, QPoint(15, 9)},
+        {"half size", 0, 0, 500, QPoint(1, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image = Canvas(20, 20);
+        plat::Dc dc(image);
+        ASSERT_TRUE(pcx.Draw(dc, c.x, c.y, c.zoom, c.zoom, kAndNotSource));
+        EXPECT_EQ(Painted(image), QRect(c.black, QSize(1, 1)));
+        EXPECT_EQ(At(image, c.black.x(), c.black.y()), kBlack);
+    }
+}
+
+TEST(MonoDraw, TheContextsClipOnlyCutsWhatIsShown) {
+    // A 13 x 9 checkerboard of uneven cells, stretched by zooms that do not divide evenly.
+    CPCXPic pcx;
+    plat::Bytes bits(2 * 9, 0);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x)
+            if ((x / 2 + y / 3) % 2) bits[static_cast<std::size_t>(y) * 2 + x / 8] |= 0x80 >> (x % 8);
+    pcx.SetBits(13, 9, bits);
+    for (int zoom : {1000, 2000, 1700, 650}) {
+        SCOPED_TRACE(zoom);
+        QImage whole = Canvas(40, 30, 0xFFFFFF00);
+        QImage part = Canvas(40, 30, 0xFFFFFF00);
+        const QRect window(5, 3, 5, 3);
+        for (QImage* image : {&whole, &part}) {
+            plat::Dc dc(*image);
+            if (image == &part) dc.SelectClipRgn(QRegion(window));
+            ASSERT_TRUE(pcx.Draw(dc, 3, 2, zoom, zoom, 0));
+        }
+        EXPECT_EQ(part.copy(window), whole.copy(window));
+        EXPECT_EQ(Painted(part, 0xFFFFFF00), window);
+        EXPECT_EQ(Painted(whole, 0xFFFFFF00).size(), QSize((13 * zoom + 500) / 1000, (9 * zoom + 500) / 1000));
+    }
+}
+
 TEST(PictureDraw, TheContextsClipOnlyCutsWhatIsShown) {
     QImage picture = Solid(40, 20, kRed);
     QPainter(&picture).fillRect(5, 3, 10, 4, QColor(kBlue));

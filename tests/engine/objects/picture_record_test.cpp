@@ -108,9 +108,9 @@ TEST(PictureDecode, ReadsEachFormatAndTakesTheNaturalSize) {
         EXPECT_TRUE(pic.SetFileBytes(c.bytes));
         EXPECT_TRUE(pic.HasPicture());
         EXPECT_EQ(pic.Format(), c.format);
-        EXPECT_EQ(pic.Image().size(), QSize(8, 4));
+        EXPECT_EQ(pic.Decode().size(), QSize(8, 4));
         if (c.format != PictureFormat::Jpeg) {
-            EXPECT_EQ(pic.Image().pixel(7, 3) & 0xFFFFFF, 0x0080FFu);
+            EXPECT_EQ(pic.Decode().pixel(7, 3) & 0xFFFFFF, 0x0080FFu);
         }
         // 8 and 4 pixels at 96 dpi, in 0.01 mm.
         EXPECT_EQ(pic.Width(), 212);
@@ -150,10 +150,29 @@ TEST(PictureDecode, RefusesAHeaderAskingForTooMuchMemory) {
     w.u16(1);
     w.u16(32);
     w.zeros(24);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    // The JPEG reader would decode any size scaled down, slowly: past 64 Mi pixels the
+    // header alone says no.
+    const Case cases[] = {
+        {"bitmap", w.data()},
+        {"jpeg of 2312 x 64509", HugeJpeg(2312, 64509)},
+        {"jpeg of 9000 x 9000", HugeJpeg(9000, 9000)},
+        {"gif of 65535 x 65535", HugeGif(65535)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        CPic pic;
+        EXPECT_FALSE(pic.SetFileBytes(c.bytes));
+        EXPECT_FALSE(pic.HasPicture());
+        EXPECT_EQ(pic.FileBytes(), c.bytes);
+    }
+    // Just inside the limit is a picture.
     CPic pic;
-    EXPECT_FALSE(pic.SetFileBytes(w.data()));
-    EXPECT_FALSE(pic.HasPicture());
-    EXPECT_EQ(pic.FileBytes(), w.data());
+    EXPECT_TRUE(pic.SetFileBytes(HugeJpeg(8192, 8192)));
 }
 
 TEST(PictureRecord, EmptyRecordIsSixBytesBothWays) {

@@ -97,6 +97,47 @@ inline plat::Bytes SolidGif(int w, int h, QRgb colour) {
     return out.take();
 }
 
+// A real JPEG of a few pixels whose frame header is made to say width x height: the decoder
+// believes it and finds the rest of the data missing.
+inline plat::Bytes HugeJpeg(int width, int height) {
+    plat::Bytes jpeg = Encode(Solid(16, 16, qRgb(200, 40, 40)), "JPEG");
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<std::uint8_t>(width);
+            return jpeg;
+        }
+    }
+    return {};
+}
+
+// A GIF screen and image of side x side with almost no image data.
+inline plat::Bytes HugeGif(int side) {
+    plat::ByteWriter w;
+    w.bytes(std::string_view("GIF89a"));
+    w.u16(static_cast<std::uint16_t>(side));
+    w.u16(static_cast<std::uint16_t>(side));
+    w.u8(0x80);
+    w.u8(0);
+    w.u8(0);
+    for (std::uint8_t c : {0, 0, 0, 255, 255, 255}) w.u8(c);
+    w.u8(0x2C);
+    w.u16(0);
+    w.u16(0);
+    w.u16(static_cast<std::uint16_t>(side));
+    w.u16(static_cast<std::uint16_t>(side));
+    w.u8(0);
+    w.u8(2);
+    w.u8(2);  // one block: clear, a pixel, end
+    w.u8(0x44);
+    w.u8(0x01);
+    w.u8(0);
+    w.u8(0x3B);
+    return w.take();
+}
+
 // A record: tag word, then 32-bit fields, then raw bytes.
 inline plat::Bytes Record(std::uint16_t tag, std::initializer_list<std::uint32_t> fields, const plat::Bytes& tail = {}) {
     plat::ByteWriter w;

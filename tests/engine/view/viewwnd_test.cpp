@@ -719,8 +719,10 @@ TEST_F(ViewTest, RightButtonSelectsAndOpensThePopupMenu) {
     EXPECT_TRUE(view->Selection().empty());
     EXPECT_EQ(menusShown, 2);
 
+    // A press on empty space starts a rubber band, which keeps the cursor until released.
     Press(PixelOf({1500, 1500}));
     EXPECT_FALSE(view->PopupShown());
+    Release(PixelOf({1500, 1500}));
     Move(PixelOf({200, 200}));
     EXPECT_EQ(view->viewport()->cursor().shape(), Qt::SizeAllCursor);
 }

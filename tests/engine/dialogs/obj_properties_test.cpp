@@ -1,0 +1,118 @@
+#include "engine/dialogs/obj_dialog.h"
+
+#include "engine/dialogs/unit_edit.h"
+#include "engine/objects/richline.h"
+#include "engine/view/viewwnd.h"
+#include "platform/gbk.h"
+#include "platform/ui/scripted_prompts.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PropertiesCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        prompts.SetUnansweredHandler(
+            [](const QString& what) { ADD_FAILURE() << "unscripted prompt: " << what.toStdString(); });
+        view.Create(nullptr, 1, QRect(0, 0, 400, 300));
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+
+    template <class T = CRectCom>
+    T* Add(CRect r, int flags = 0xFF) {
+        auto o = std::make_unique<T>();
+        o->rect = r;
+        o->flags = flags;
+        T* raw = o.get();
+        view.CurrentPage()->AddObject(std::move(o));
+        return raw;
+    }
+
+    plat::ScriptedPrompts prompts;
+    plat::ScopedPrompts scope{prompts};
+    CViewWnd view;
+};
+
+}  // namespace
+
+TEST_F(PropertiesCommand, OneFigureIsEditedDirectlyWithThePageNamesOffered) {
+    view.PageList().AppendPage()->pageName = plat::Gbk("第二页");
+    CRectCom* box = Add({100, 100, 600, 400});
+    view.AddToSelection(box, false);
+    prompts.AnswerDialog([](QDialog& dialog) {
+        auto& d = static_cast<CObjDialog&>(dialog);
+        QComboBox* link = d.Combo(IDC_OBJ_LINK);
+        EXPECT_FALSE(link->isHidden());
+        EXPECT_EQ(link->count(), 2);
+        EXPECT_EQ(link->itemText(1), QString::fromUtf8("第二页"));
+        link->setEditText(link->itemText(1));
+        d.Edit(IDC_OBJ_LEFT)->setText(QStringLiteral("20"));
+        d.Edit(IDC_OBJ_HEIGHT)->setText(QStringLiteral("10"));
+        d.accept();
+        return d.result();
+    });
+    RunObjectProperties(view);
+    EXPECT_EQ(box->rect, (CRect{200, 100, 700, 200}));
+    EXPECT_EQ(box->linkName, plat::Gbk("第二页"));
+    EXPECT_TRUE(prompts.AllAnswersUsed());
+}
+
+TEST_F(PropertiesCommand, SeveralFiguresTakeTheTypedValues) {
+    CRectCom* a = Add({100, 100, 200, 300});
+    CRectCom* b = Add({400, 50, 1000, 150}, 0xFF & ~(OF_ROTATE | OF_TEXT));
+    CRectCom* noDialog = Add({10, 10, 20, 20}, 0xFE);
+    auto* line = Add<CRichLine>({500, 500, 900, 700}, 0);
+    line->flags = CRichLine().flags;
+    for (CBaseCom* o : std::initializer_list<CBaseCom*>{a, b, noDialog, line})
+        view.AddToSelection(o, true);
+    prompts.AnswerFont(plat::FontChoice{QFont(QStringLiteral("Other")), 0x00FF00});
+    prompts.AnswerDialog([](QDialog& dialog) {
+        auto& d = static_cast<CObjDialog&>(dialog);
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("多对象属性设置对话框"));
+        d.Edit(IDC_OBJ_LEFT)->setText(QStringLiteral("5"));
+        d.Edit(IDC_OBJ_WIDTH)->setText(QStringLiteral("30"));
+        d.Edit(IDC_OBJ_ROTATION)->setText(QStringLiteral("90"));
+        d.OnFontButton();
+        d.accept();
+        return d.result();
+    });
+    RunObjectProperties(view);
+    EXPECT_EQ(a->rect, (CRect{50, 100, 350, 300}));
+    EXPECT_EQ(b->rect, (CRect{50, 50, 350, 150}));
+    // Position and size go to every figure, whatever its flags: the line too.
+    EXPECT_EQ(line->rect, (CRect{50, 500, 350, 700}));
+    EXPECT_EQ(noDialog->rect, (CRect{10, 10, 20, 20}));
+    EXPECT_EQ(a->rotation, 900);
+    EXPECT_EQ(b->rotation, 0);
+    EXPECT_EQ(line->rotation, 900);
+    EXPECT_EQ(a->textColor, 0x00FF00u);
+    EXPECT_EQ(b->textColor, 0u);
+    EXPECT_EQ(LogFontFaceName(a->font), "Other");
+    EXPECT_NE(LogFontFaceName(b->font), "Other");
+}
+
+TEST_F(PropertiesCommand, NothingHappensWithoutAPageOrACandidate) {
+    CRectCom* noDialog = Add({10, 10, 20, 20}, 0xFE);
+    view.AddToSelection(noDialog, false);
+    RunObjectProperties(view);  // asks nothing: the prompts would fail the test
+    view.SelectPage(-1);
+    RunObjectProperties(view);
+    EXPECT_TRUE(prompts.dialogs().empty());
+}
+
+TEST_F(PropertiesCommand, CancelOrNoChangeLeavesTheFigure) {
+    CRectCom* box = Add({100, 100, 600, 400});
+    view.AddToSelection(box, false);
+    prompts.AnswerDialog([](QDialog& dialog) {
+        static_cast<CObjDialog&>(dialog).Edit(IDC_OBJ_LEFT)->setText(QStringLiteral("1"));
+        dialog.reject();
+        return dialog.result();
+    });
+    RunObjectProperties(view);
+    EXPECT_EQ(box->rect, (CRect{100, 100, 600, 400}));
+}
