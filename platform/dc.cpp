@@ -168,21 +168,19 @@ bool Dc::Recording(OutlineRecord::Kind kind, const Point* pts, std::size_t n) {
     return true;
 }
 
-// The clip is removed by setting no clip, never by setClipping(false): after that, Qt 6.4
-// ignores a later clip region that is not a rectangle, so a shaped figure drawn after any
-// clipped one would paint its whole bounding box.
-// Nor by a clip operation of NoClip: on a widget's painter Qt 6.4 then strokes the next
-// path through a clip it has already let go of. A rectangle beyond any device is no clip.
-void Dc::RemoveClip() {
-    constexpr int kFar = 1 << 24;
-    painter_->setClipRect(QRect(QPoint(-kFar, -kFar), QPoint(kFar, kFar)));
-}
+// The clip is switched off, not set to none: Qt 6.4's raster engine crashes stroking a wide
+// line after a clip set to none (Qt::NoClip). A clip switched off is handed on to the next
+// clip region, which would then stay off too (a shaped figure drawn after a clipped one would
+// paint its whole bounding box), so ApplyClip switches it back on before it sets a region.
+void Dc::RemoveClip() { painter_->setClipping(false); }
 
 void Dc::ApplyClip() {
-    if (st_.clip)
+    if (st_.clip) {
+        if (!painter_->hasClipping()) painter_->setClipping(true);
         painter_->setClipRegion(*st_.clip);
-    else
+    } else {
         RemoveClip();
+    }
 }
 
 void Dc::ApplyRop() {

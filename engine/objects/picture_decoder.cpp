@@ -11,6 +11,10 @@ constexpr std::size_t kMaxPictureFileBytes = 256 * 1024 * 1024;
 // Megabytes the image readers may allocate while decoding one picture, before it is
 // scaled to the size it is drawn at.
 constexpr int kDecodeAllocationLimitMb = 256;
+// The most pixels a picture may have: what that allocation holds at 32 bits. Most readers
+// refuse more by themselves; the JPEG reader, decoding scaled, would take any size and
+// spend seconds on a few hundred bytes that claim gigapixels.
+constexpr std::int64_t kMaxPicturePixels = std::int64_t{kDecodeAllocationLimitMb} * 1024 * 1024 / 4;
 
 // Bitmaps, JPEG, GIF, icons and cursors, through Qt's image readers.
 class QtImageDecoder final : public PictureDecoder {
@@ -25,6 +29,7 @@ public:
             }))
             return false;
         if (pixels.width() < 1 || pixels.height() < 1) return false;
+        if (std::int64_t{pixels.width()} * pixels.height() > kMaxPicturePixels) return false;
         out->pixels = pixels;
         out->widthHimetric = PixelsToHimetric(pixels.width());
         out->heightHimetric = PixelsToHimetric(pixels.height());

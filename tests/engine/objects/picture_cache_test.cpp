@@ -77,10 +77,20 @@ TEST_F(PictureCacheTest, ABrokenPictureIsDecodedOnlyOnce) {
     // Another picture is not held back by it.
     EXPECT_FALSE(cache_.Get(8, QSize(3, 3), [] { return Image(3, 3); }).isNull());
 
-    // A GIF whose header asks for more memory than a decode may take is a picture that
-    // draws nothing, and is not decoded on every paint.
+    // An icon whose directory names an image that is not there is a picture that draws
+    // nothing, and is not decoded on every paint.
+    plat::ByteWriter icon;
+    icon.u16(0);
+    icon.u16(1);
+    icon.u16(1);
+    icon.u8(16);
+    icon.u8(16);
+    icon.zeros(6);
+    icon.u32(40);
+    icon.u32(22);
+    icon.zeros(8);
     CPic pic;
-    ASSERT_TRUE(pic.SetFileBytes(HugeGif(65535)));
+    ASSERT_TRUE(pic.SetFileBytes(icon.take()));
     const std::uint64_t before = cache_.Decodes();
     for (int i = 0; i < 3; ++i) {
         QImage image(10, 10, QImage::Format_RGB32);

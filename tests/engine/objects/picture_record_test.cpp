@@ -150,10 +150,29 @@ TEST(PictureDecode, RefusesAHeaderAskingForTooMuchMemory) {
     w.u16(1);
     w.u16(32);
     w.zeros(24);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    // The JPEG reader would decode any size scaled down, slowly: past 64 Mi pixels the
+    // header alone says no.
+    const Case cases[] = {
+        {"bitmap", w.data()},
+        {"jpeg of 2312 x 64509", HugeJpeg(2312, 64509)},
+        {"jpeg of 9000 x 9000", HugeJpeg(9000, 9000)},
+        {"gif of 65535 x 65535", HugeGif(65535)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        CPic pic;
+        EXPECT_FALSE(pic.SetFileBytes(c.bytes));
+        EXPECT_FALSE(pic.HasPicture());
+        EXPECT_EQ(pic.FileBytes(), c.bytes);
+    }
+    // Just inside the limit is a picture.
     CPic pic;
-    EXPECT_FALSE(pic.SetFileBytes(w.data()));
-    EXPECT_FALSE(pic.HasPicture());
-    EXPECT_EQ(pic.FileBytes(), w.data());
+    EXPECT_TRUE(pic.SetFileBytes(HugeJpeg(8192, 8192)));
 }
 
 TEST(PictureRecord, EmptyRecordIsSixBytesBothWays) {

@@ -97,6 +97,22 @@ inline plat::Bytes SolidGif(int w, int h, QRgb colour) {
     return out.take();
 }
 
+// A real JPEG of a few pixels whose frame header is made to say width x height: the decoder
+// believes it and finds the rest of the data missing.
+inline plat::Bytes HugeJpeg(int width, int height) {
+    plat::Bytes jpeg = Encode(Solid(16, 16, qRgb(200, 40, 40)), "JPEG");
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<std::uint8_t>(width);
+            return jpeg;
+        }
+    }
+    return {};
+}
+
 // A GIF screen and image of side x side with almost no image data.
 inline plat::Bytes HugeGif(int side) {
     plat::ByteWriter w;

@@ -16,28 +16,11 @@ using plat::Bytes;
 
 namespace {
 
-// A real JPEG of a few pixels whose frame header is made to say side x side: the decoder
-// believes it and finds the rest of the data missing.
-Bytes HugeJpeg(int side) {
-    Bytes jpeg = Encode(Solid(16, 16, qRgb(200, 40, 40)), "JPEG");
-    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
-        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
-            jpeg[i + 5] = static_cast<std::uint8_t>(side >> 8);
-            jpeg[i + 6] = static_cast<std::uint8_t>(side);
-            jpeg[i + 7] = static_cast<std::uint8_t>(side >> 8);
-            jpeg[i + 8] = static_cast<std::uint8_t>(side);
-            return jpeg;
-        }
-    }
-    ADD_FAILURE() << "no frame header in the encoded JPEG";
-    return {};
-}
-
 // Four rectangles filled with a JPEG that declares 8000 x 8000.
 Bytes FourJpegDocument() {
     CViewPageList list;
     CViewPage* page = list.ResetToOnePage();
-    const Bytes jpeg = HugeJpeg(8000);
+    const Bytes jpeg = HugeJpeg(8000, 8000);
     for (int i = 0; i < 4; ++i) {
         auto r = std::make_unique<CRichGraph>(1);
         r->rect = CRect{10 + 500 * (i % 2), 10 + 400 * (i / 2), 480 + 500 * (i % 2), 380 + 400 * (i / 2)};
