@@ -12,11 +12,16 @@
 
 #include "engine/drawing/drawrun.h"
 #include "engine/drawing/predefined.h"
+#include "engine/objects/cmbobj.h"
 #include "engine/objects/datamanager.h"
+#include "engine/objects/linegraph.h"
 #include "engine/objects/richgraph.h"
+#include "engine/objects/richline.h"
 #include "engine/objects/simplefigures.h"
 #include "engine/unit/canvas_props.h"
 #include "engine/view/page.h"
+#include "engine/view/viewwnd.h"
+#include "platform/ui/clipboard.h"
 #include "fuzz/fuzz_support.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +39,78 @@ void Write(const std::string& target, const std::string& name, const plat::Bytes
 void AddTexts(CBaseCom& figure) {
     static const char record[] = "\x01" "ab" "\0" "\x02" "c" "\0";
     figure.SetProperty(PROPKEY_TEXTS, record, sizeof record);  // the terminator ends the list
+}
+
+void WriteDocumentSeed(CViewPageList& list, const std::string& name) {
+    const plat::Bytes doc = WriteDocument(list);
+    Write("document", name, doc);
+    Write("render", name, doc);
+}
+
+std::unique_ptr<CRichLine> DecoratedLine(CPoint a, CPoint b, int kind, std::uint8_t placement) {
+    auto line = std::make_unique<CRichLine>();
+    line->buttonPlacement = placement;
+    line->SetEndPoints(a, b);
+    line->SetEndStyle(LineEnd::Second, {static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(kind % 3 + 1), 2});
+    line->SetEndStyle(LineEnd::First,
+                      {static_cast<std::uint8_t>(11 - kind), 1, static_cast<std::uint8_t>(kind % 3 + 1)});
+    line->lineWidth = 10 + 5 * kind;
+    return line;
+}
+
+std::unique_ptr<CLineGraph> Zigzag(CRect r, bool closed) {
+    auto p = std::make_unique<CLineGraph>();
+    const std::int32_t w = static_cast<std::int32_t>(r.Width()), h = static_cast<std::int32_t>(r.Height());
+    p->rect = r;
+    p->refWidth = w / 2;  // drawn stretched twice
+    p->refHeight = h;
+    p->closed = closed ? 1 : 0;
+    p->SetPoints({{0, 0}, {w / 8, h}, {w / 4, 0}, {w / 2, h}});
+    return p;
+}
+
+// Lines of every decoration kind, polylines, and groups nested, stretched, mirrored, turned.
+void LinesAndGroups() {
+    {
+        CViewPageList list;
+        CViewPage* page = list.ResetToOnePage();
+        for (int kind = 0; kind < 12; ++kind)
+            page->AddObject(DecoratedLine({100, 100 + 120 * kind}, {900, 150 + 120 * kind}, kind,
+                                          static_cast<std::uint8_t>(kind % 4)));
+        WriteDocumentSeed(list, "lines.tpg");
+    }
+    {
+        CViewPageList list;
+        CViewPage* page = list.ResetToOnePage();
+        page->AddObject(Zigzag({100, 100, 900, 400}, false));
+        auto turned = Zigzag({100, 500, 700, 900}, true);
+        turned->rotation = 450;
+        turned->flags |= OF_MIRROR_V;
+        page->AddObject(std::move(turned));
+        WriteDocumentSeed(list, "polylines.tpg");
+    }
+    {
+        auto inner = std::make_unique<CCmbObj>();
+        std::vector<std::unique_ptr<CBaseCom>> innerMembers;
+        innerMembers.push_back(DecoratedLine({0, 0}, {300, 200}, 1, 3));
+        innerMembers.push_back(Zigzag({0, 250, 300, 400}, true));
+        inner->GroupMembers(std::move(innerMembers));
+        std::vector<std::unique_ptr<CBaseCom>> members;
+        auto figure = std::make_unique<CRichGraph>(10);
+        figure->rect = {400, 0, 700, 300};
+        members.push_back(std::move(figure));
+        members.push_back(std::move(inner));
+        auto group = std::make_unique<CCmbObj>();
+        group->GroupMembers(std::move(members));
+        group->rect = {100, 100, 1500, 500};  // stretched
+        group->rotation = 300;
+        group->flags |= OF_MIRROR_H;
+        CViewPageList list;
+        CViewPage* page = list.ResetToOnePage();
+        page->AddObject(std::move(group));
+        page->AddObject(std::make_unique<CCmbObj>());
+        WriteDocumentSeed(list, "groups.tpg");
+    }
 }
 
 // One document per figure class, each figure turned, mirrored and filled in some way.
@@ -121,6 +198,7 @@ void Documents(const plat::Bytes& jpeg) {
         Write("canvas_props", "with-document.bin", props.StoredBlock());
     }
     Write("canvas_props", "defaults.bin", CCanvasProps().StoredBlock());
+    LinesAndGroups();
 }
 
 // Predefined programs with a rectangle, a rotation and a texts record (the drawprog layout).
@@ -200,6 +278,26 @@ void Pictures(const plat::Bytes& jpeg) {
         pic.Serialize(ar);
         Write("picture", "mono.bin", w.take());
     }
+}
+
+// Clipboard blocks as the view's own copy writes them: a few figures of mixed classes in
+// selection order, and the same block padded with zero bytes as a clipboard may give it back.
+void ClipboardBlocks() {
+    CViewWnd view;
+    view.Create(nullptr, 1, QRect(0, 0, 200, 150));
+    CViewPage* page = view.CurrentPage();
+    page->AppendFigure(10);
+    page->AppendFigure(-1);
+    page->AddObject(std::make_unique<CGraphCom>());
+    page->AddObject(std::make_unique<CNPTextBox>());
+    for (int i = page->ObjectCount() - 1; i >= 0; --i) view.AddToSelection(page->ObjectAt(i), true);
+    if (!view.CopySelection()) return;
+    const std::optional<plat::Bytes> block = plat::ClipboardViewMark();
+    if (!block) return;
+    Write("clipboard", "mixed.bin", *block);
+    plat::Bytes padded = *block;
+    padded.resize(padded.size() + 16, 0);
+    Write("clipboard", "padded.bin", padded);
 }
 
 // The canvas unit made from stored blocks and driven (the canvas_unit layout: block length,
@@ -313,5 +411,6 @@ int main(int argc, char** argv) {
     Pictures(jpeg);
     Units(jpeg);
     AdjustSeeds();
+    ClipboardBlocks();
     return 0;
 }

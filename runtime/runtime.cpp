@@ -116,6 +116,10 @@ std::intptr_t Runtime::serve(int service, std::intptr_t a, std::intptr_t b) {
     case kServiceFree:
         allocator_.free(reinterpret_cast<void*>(a));
         return 0;
+    case kServiceBlockSize: {
+        const auto size = allocator_.sizeOf(reinterpret_cast<const void*>(a));
+        return size ? static_cast<std::intptr_t>(*size) : -1;
+    }
     default:
         return 0;
     }

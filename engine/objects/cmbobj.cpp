@@ -182,7 +182,8 @@ void CCmbObj::DrawMembers(ViewDrawContext& ctx) {
     std::vector<CBaseCom*> order;
     order.reserve(children.size());
     for (const auto& m : children) order.push_back(m.get());
-    std::stable_sort(order.begin(), order.end(), [](const CBaseCom* a, const CBaseCom* b) { return a->layer < b->layer; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const CBaseCom* a, const CBaseCom* b) { return a->layer < b->layer; });
 
     const CRect groupRect = ctx.rect;
     for (CBaseCom* member : order) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/drawing/geometry.h"
 #include "engine/drawing/pens.h"
@@ -29,7 +30,7 @@ CPoint Minus(CPoint a, CPoint b) {
 
 }  // namespace
 
-void SetPrimaryButtonProbe(PrimaryButtonProbe probe) { g_buttonProbe = probe; }
+PrimaryButtonProbe SetPrimaryButtonProbe(PrimaryButtonProbe probe) { return std::exchange(g_buttonProbe, probe); }
 
 CLineGraph::CLineGraph() { flags |= OF_ROTATE | OF_FLIP; }
 

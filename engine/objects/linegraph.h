@@ -18,9 +18,10 @@ constexpr int POLYLINE_MAX_POINTS = 8191;
 constexpr int POLYLINE_MIN_SIZE = 15;
 
 // Whether the primary mouse button is down at this moment. The drag asks the window
-// system; tests put their own answer (none: the window system's again).
+// system; tests put their own answer (none: the window system's again). Answers the probe
+// that was set before.
 using PrimaryButtonProbe = bool (*)();
-void SetPrimaryButtonProbe(PrimaryButtonProbe probe);
+PrimaryButtonProbe SetPrimaryButtonProbe(PrimaryButtonProbe probe);
 
 class CLineGraph : public CRectCom {
     DECLARE_FIGURE_CLASS(CLineGraph);

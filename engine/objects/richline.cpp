@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "engine/drawing/decorations.h"
@@ -51,7 +52,7 @@ std::uint16_t GridPosition(std::int32_t v, std::int32_t lo, std::int64_t extent)
 
 }  // namespace
 
-void SetLineEndDialog(LineEndDialogFn dialog) { g_lineEndDialog = dialog; }
+LineEndDialogFn SetLineEndDialog(LineEndDialogFn dialog) { return std::exchange(g_lineEndDialog, dialog); }
 
 CRichLine::CRichLine() { flags = (flags & ~(OF_FILL | OF_SIZE)) | OF_ROTATE | OF_FLIP; }
 
@@ -283,7 +284,8 @@ int CRichLine::OnMessage(int code, void* param, void* result) {
         CRect line = DecoratedBounds(ends->first, ends->second);
         if (shadowDir != 0) {
             const CSize o = ShadowOffset();
-            Join(line, CRect{plat::SaturateInt(std::int64_t{line.left} + o.cx), plat::SaturateInt(std::int64_t{line.top} + o.cy),
+            Join(line, CRect{plat::SaturateInt(std::int64_t{line.left} + o.cx),
+                             plat::SaturateInt(std::int64_t{line.top} + o.cy),
                              plat::SaturateInt(std::int64_t{line.right} + o.cx),
                              plat::SaturateInt(std::int64_t{line.bottom} + o.cy)});
         }

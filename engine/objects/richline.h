@@ -25,9 +25,10 @@ struct LineEndStyle {
 
 // The line-end dialog: edits style in place and answers true on OK (false on Cancel, and
 // then style must be left as it was). screenPoint is where the dialog's top-left corner
-// goes. The dialogs layer installs it; without one a button press does nothing.
+// goes. The dialogs layer installs it at start-up; without one a button press does nothing.
 using LineEndDialogFn = bool (*)(LineEndStyle& style, std::optional<CPoint> screenPoint);
-void SetLineEndDialog(LineEndDialogFn dialog);
+// Installs the dialog (null removes it); answers the one installed before.
+LineEndDialogFn SetLineEndDialog(LineEndDialogFn dialog);
 
 // Button placements.
 constexpr std::uint8_t LINE_BUTTONS_NONE = 0;

@@ -9,6 +9,7 @@
 #include "engine/dialogs/line_end_dialog.h"
 #include "engine/dialogs/textbox_dialog.h"
 #include "engine/objects/runtime_class.h"
+#include "engine/unit/canvas_commands.h"
 #include "engine/unit/canvas_wnd.h"
 
 namespace {
@@ -31,8 +32,6 @@ constexpr UnitPropertyKind kProperties[kCanvasPropertyCount] = {
     UnitPropertyKind::Bool,     // 允许右键菜单
 };
 
-// Filled slot by slot as the commands are written; an empty slot does nothing.
-constexpr std::array<CommandFn, kCanvasCommandCount> kCommands{};
 
 CCanvasWnd* CanvasOf(UnitHandle unit) { return dynamic_cast<CCanvasWnd*>(unit); }
 
@@ -60,8 +59,8 @@ void StartCanvasUnit() {
 const UnitLibrary& CanvasUnitLibrary() {
     static const bool started = (StartCanvasUnit(), true);
     (void)started;
-    static const UnitLibrary library{&GetUnitEntry,    &Connect,    kCommands.data(), kCanvasCommandCount,
-                                     kProperties,      kCanvasPropertyCount};
+    static const UnitLibrary library{&GetUnitEntry, &Connect,    CanvasCommandTable().data(), kCanvasCommandCount,
+                                     kProperties,   kCanvasPropertyCount};
     return library;
 }
 
@@ -147,4 +146,13 @@ void* AllocateRuntimeBlock(std::size_t size) {
 void FreeRuntimeBlock(void* block) {
     if (block)
         NotifyRuntime(kServiceFree, reinterpret_cast<std::intptr_t>(block), 0);
+}
+
+std::optional<std::size_t> RuntimeBlockSize(const void* block) {
+    if (!block)
+        return std::nullopt;
+    const std::intptr_t n = NotifyRuntime(kServiceBlockSize, reinterpret_cast<std::intptr_t>(block), 0);
+    if (n < 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(n);
 }

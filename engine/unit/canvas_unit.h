@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "engine/unit/unit_abi.h"
 
@@ -36,3 +38,5 @@ CCanvasWnd* CanvasFromRef(const UnitRef& ref);
 // Services 2024 and 2025: blocks of runtime memory (zeroed), for results of commands.
 void* AllocateRuntimeBlock(std::size_t size);
 void FreeRuntimeBlock(void* block);
+// Service 2026: the size of a block the runtime handed out, none for any other pointer.
+std::optional<std::size_t> RuntimeBlockSize(const void* block);

@@ -79,6 +79,9 @@ enum RuntimeService : int {
     kServiceRaiseEvent = 2008,     // a = UnitEventRecord* → 0; the application's handler has run on return
     kServiceAllocate = 2024,       // a = size in bytes → a zeroed block, or 0 when it cannot be had
     kServiceFree = 2025,           // a = block (0 allowed) → 0
+    // a = block → its size in bytes, or -1 for a block the runtime did not hand out. Commands
+    // check argument blocks against it before they read a count from one.
+    kServiceBlockSize = 2026,
 };
 using RuntimeNotifyFn = std::intptr_t (*)(int service, std::intptr_t a, std::intptr_t b);
 

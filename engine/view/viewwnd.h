@@ -7,6 +7,7 @@
 #include "engine/objects/coords.h"
 #include "engine/objects/messages.h"
 #include "engine/objects/object_view.h"
+#include "engine/view/dialog_port.h"
 #include "engine/view/page.h"
 #include "engine/view/viewwnd_events.h"
 #include "platform/archive.h"
@@ -157,8 +158,52 @@ public:
     // Tests install their own so that nothing waits on a real menu.
     using PopupRunner = std::function<int(QMenu& menu, const QPoint& globalPos)>;
     static PopupRunner SetPopupRunner(PopupRunner runner);
-    // Runs a popup command; false when the id is not one of the view's.
-    bool OnCommand(int id);
+    // Runs a popup command as the menu does, with its enabling rule; false when the id is
+    // not one of the view's or its rule disables it.
+    bool OnCommand(int id) { return RunCommand(id); }
+    bool RunCommand(int id);
+    // The command's enabling rule at this moment.
+    bool IsCommandEnabled(int id);
+    // The command's handler without the rule, as the figure sets call it; false for an id
+    // that is not the view's.
+    bool ExecuteCommand(int id);
+
+    // The handlers (viewwnd_commands.cpp). Each works on the selected figures of the
+    // current page only, and does nothing without a current page.
+    void OnProperties();
+    // True when the records reached the clipboard.
+    bool CopySelection();
+    void CutSelection();
+    void PasteObjects();
+    // Pastes a clipboard block: -1 for a block that is not a run of figure records (nothing
+    // changes), else the number of figures pasted.
+    int PasteBlock(const std::uint8_t* bytes, std::size_t size);
+    void SelectAll();
+    void ChangeLayer(bool toTop);
+    // 1 top, 2 left, 7 bottom, 8 right, 5 same width, 6 same height.
+    void AlignSelection(int type);
+    // 1 down, 3 up, 7 right, 5 left; 2/4 bottom down/up, 8/6 right edge right/left.
+    void NudgeSelection(int type);
+    // by is -900 or +900.
+    void RotateSelection(int by);
+    // bit is OF_MIRROR_H or OF_MIRROR_V.
+    void FlipSelection(std::int32_t bit);
+    void LockSelection(bool lock);
+    void GroupSelection();
+    void UngroupSelection();
+    void SetZoom(int percent);
+    void JumpToLinkedPage();
+    void ShowPageManager();
+
+    // The selected figures that are on the current page, in selection order.
+    std::vector<CBaseCom*> SelectedOnPage() const;
+    // The selection becomes figures that are on the current page, in order, each once;
+    // with save the selection is parked first.
+    void SelectSet(const std::vector<CBaseCom*>& figures, bool save);
+
+    // The seam of the property dialog and the page manager.
+    void SetDialogPort(DialogPort* port) { dialogPort_ = port; }
+    DialogPort* GetDialogPort() const { return dialogPort_; }
 
     // ---- painting
     // The whole paint path for the client-pixel rectangle clip, on a context whose target
@@ -193,6 +238,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -215,6 +261,9 @@ private:
     void ForwardMouse(ForwardedInput::Kind kind, const QMouseEvent* e);
     void ForwardKey(ForwardedInput::Kind kind, const QKeyEvent* e);
     void ForgetPageObjects();
+    // Figures about to leave the current page (deleted, grouped, dissolved): nothing of the
+    // view may keep pointing at them.
+    void LetGoOf(const std::unordered_set<const CBaseCom*>& leaving);
     void UpdateWindowNow();
     void ApplyScrollBarPolicy();
     void SetScrollRanges(const CRect& extent);
@@ -252,6 +301,7 @@ private:
     int scrollStepY_;
     bool popupShown_ = false;
     bool inPlaceEditing_ = false;
+    DialogPort* dialogPort_ = nullptr;
     // View events posted while the editor ran, posted again once it has closed.
     struct HeldViewEvent {
         int code;

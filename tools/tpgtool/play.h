@@ -4,6 +4,8 @@
 //
 // A script is UTF-8 text, one command a line; '#' starts a comment. Coordinates are client
 // pixels. The commands are the rows of one table (play.cpp), so a new command is one row.
+// menu, call and iface drive the canvas as the menu and the application do; the clipboard
+// is the process's own during a play, so a copy can be pasted again.
 
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +23,9 @@ struct Command {
     std::string keyText; // what the key types
     bool shift = false;
     bool ctrl = false;
+    // The words after the name, for the commands that take their own (menu, call, iface);
+    // a quoted text keeps its opening quote and loses its closing one.
+    std::vector<std::string> words;
 };
 
 struct Script {

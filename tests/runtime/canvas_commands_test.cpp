@@ -1,0 +1,422 @@
+// The 32 commands of 图形窗口 and 图形操作接口, called the way the application calls them:
+// through the runtime's marshaller, with runtime blocks for every value. Every test ends with
+// no runtime block, no figure set and no figure left alive.
+
+#include "engine/objects/richgraph.h"
+#include "engine/objects/richline.h"
+#include "engine/unit/canvas_unit.h"
+#include "engine/unit/canvas_wnd.h"
+#include "engine/view/figure_set.h"
+#include "engine/view/page.h"
+#include "engine/view/viewwnd.h"
+#include "platform/gbk.h"
+#include "runtime/command_call.h"
+#include "runtime/figure_window.h"
+#include "runtime/runtime.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<CRect> Rects(const CViewPage& page) {
+    std::vector<CRect> out;
+    for (const auto& o : page.Objects()) out.push_back(o->rect);
+    return out;
+}
+
+}  // namespace
+
+class CanvasCommandTest : public ::testing::Test {
+protected:
+    static constexpr rt::UnitKey kKey{4, 2};
+
+    void SetUp() override {
+        liveFigures = CBaseCom::LiveObjectCount();
+        liveSets = FigureSetTable::LiveCount();
+        form = std::make_unique<QWidget>();
+        form->resize(500, 400);
+        rt::UnitPlacement placement;
+        placement.parent = form.get();
+        placement.rect = QRect(0, 0, 400, 300);
+        canvas = dynamic_cast<CCanvasWnd*>(runtime.createUnit(CanvasUnitLibrary(), kKey, placement));
+        ASSERT_NE(canvas, nullptr);
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void TearDown() override {
+        form.reset();
+        EXPECT_EQ(runtime.allocator().liveBlocks(), 0u) << "runtime blocks leaked";
+        EXPECT_EQ(runtime.allocator().refusedFrees(), 0u);
+        EXPECT_EQ(FigureSetTable::LiveCount(), liveSets) << "figure sets leaked";
+        EXPECT_EQ(CBaseCom::LiveObjectCount(), liveFigures) << "figures leaked";
+    }
+
+    rt::FigureWindow window() { return rt::FigureWindow(runtime, CanvasUnitLibrary(), kKey); }
+    rt::CommandCall call() { return rt::CommandCall(runtime, CanvasUnitLibrary()); }
+    CViewWnd* view() { return canvas->View(); }
+    CViewPage& page() { return *view()->CurrentPage(); }
+    CBaseCom* at(int i) { return page().ObjectAt(i); }
+
+    // Predefined rectangles (kind 3) at the given places.
+    void addFigures(std::initializer_list<CRect> rects) {
+        rt::FigureWindow w = window();
+        for (const CRect& r : rects) {
+            const int i = w.AddFigure();
+            ASSERT_GE(i, 0);
+            at(i)->rect = r;
+        }
+    }
+
+    // A line object: neither custom nor predefined.
+    CBaseCom* addPlain(CRect r) {
+        auto o = std::make_unique<CRichLine>();
+        o->rect = r;
+        CBaseCom* raw = o.get();
+        page().AddObject(std::move(o));
+        return raw;
+    }
+
+    std::size_t liveFigures = 0;
+    std::size_t liveSets = 0;
+    rt::Runtime runtime;
+    std::unique_ptr<QWidget> form;
+    CCanvasWnd* canvas = nullptr;
+};
+
+TEST_F(CanvasCommandTest, LockingTheWholePageGivesTheUsersSelectionBack) {
+    addFigures({{10, 10, 50, 50}, {60, 10, 90, 50}, {100, 10, 150, 50}});
+    view()->AddToSelection(at(2), false);
+    view()->AddToSelection(at(0), true);
+    rt::FigureWindow w = window();
+    {
+        rt::FigureInterface all = w.GetFigureInterface(-1);
+        all.Lock();
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(at(i)->flags & OF_LOCKED) << i;
+    EXPECT_EQ(w.GetSelectedIndices(), (std::vector<std::int32_t>{2, 0}));
+    {
+        rt::FigureInterface all = w.GetFigureInterface(-1);
+        all.Unlock();
+    }
+    EXPECT_FALSE(at(1)->flags & OF_LOCKED);
+    EXPECT_EQ(w.GetAllIndices(), (std::vector<std::int32_t>{0, 1, 2}));
+}
+
+TEST_F(CanvasCommandTest, AnIndexOutOfRangeGivesAnEmptySetOfTheCanvas) {
+    addFigures({{10, 10, 50, 50}, {60, 10, 90, 50}, {100, 10, 150, 50}});
+    const std::vector<CRect> before = Rects(page());
+    rt::FigureInterface none = window().GetFigureInterface(7);
+    auto* set = FigureSetTable::Find(reinterpret_cast<std::uintptr_t>(none.set()));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->Count(), 0);
+    EXPECT_EQ(set->View(), view());
+    EXPECT_TRUE(none.SetBounds(1, 2, 3, 4));
+    EXPECT_FALSE(none.MoveFigures(1, 2, 3, 4));
+    EXPECT_EQ(Rects(page()), before);
+    std::int32_t angle = 99;
+    EXPECT_TRUE(none.GetRotation(&angle));
+    EXPECT_EQ(angle, 0);
+}
+
+TEST_F(CanvasCommandTest, AddFigureKinds) {
+    rt::FigureWindow w = window();
+    struct Case {
+        std::optional<std::int32_t> kind;
+        std::int32_t index;
+        std::int32_t predefined;  // of the new figure
+    };
+    const Case cases[] = {{std::nullopt, 0, 2}, {1, 1, 0}, {110, 2, 109}, {0, 3, CUSTOM_FIGURE_INDEX},
+                          {-4, 4, CUSTOM_FIGURE_INDEX}, {111, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.value_or(-999));
+        ASSERT_EQ(w.AddFigure(c.kind), c.index);
+        if (c.index < 0) continue;
+        auto* figure = dynamic_cast<CRichGraph*>(at(c.index));
+        ASSERT_NE(figure, nullptr);
+        EXPECT_EQ(figure->PredefinedIndex, c.predefined);
+        EXPECT_EQ(figure->rect, (CRect{10, 10, 110, 110}));
+        if (c.predefined == CUSTOM_FIGURE_INDEX) {
+            EXPECT_EQ(figure->GetProgram().size(), 2u) << "the empty program";
+        }
+    }
+    EXPECT_EQ(page().ObjectCount(), 5);
+    EXPECT_TRUE(view()->Selection().empty()) << "new figures are not selected";
+    w.SetCurrentPage(5);
+    EXPECT_EQ(w.AddFigure(), -1) << "no current page";
+}
+
+TEST_F(CanvasCommandTest, SetFigureKind) {
+    addFigures({{10, 10, 50, 50}});
+    auto* figure = dynamic_cast<CRichGraph*>(at(0));
+    rt::FigureInterface one = window().GetFigureInterface(0);
+    EXPECT_FALSE(one.SetFigureKind(111));
+    EXPECT_FALSE(one.SetFigureKind(-1));
+    EXPECT_EQ(figure->PredefinedIndex, 2);
+    EXPECT_TRUE(one.SetFigureKind(5));
+    EXPECT_EQ(figure->PredefinedIndex, 4);
+    EXPECT_FALSE(one.SetFigureKind(0));
+    EXPECT_TRUE(figure->IsCustom());
+    EXPECT_EQ(one.GetDrawingData(), (plat::Bytes{0, 0}));
+}
+
+TEST_F(CanvasCommandTest, RotationsThroughTheSet) {
+    addFigures({{10, 10, 50, 50}});
+    rt::FigureInterface one = window().GetFigureInterface(0);
+    struct Case {
+        std::int32_t set;
+        std::int32_t stored;
+    };
+    for (const Case& c : {Case{-100, 3500}, Case{3600, 0}, Case{7300, 100}, Case{-7300, 3500}}) {
+        EXPECT_TRUE(one.SetRotation(c.set));
+        std::int32_t angle = -1;
+        EXPECT_TRUE(one.GetRotation(&angle));
+        EXPECT_EQ(angle, c.stored) << c.set;
+    }
+    EXPECT_TRUE(one.SetRotation(std::nullopt));
+    EXPECT_TRUE(one.GetRotation(nullptr));
+}
+
+TEST_F(CanvasCommandTest, InsertPageKeepsThePageOnScreen) {
+    rt::FigureWindow w = window();
+    EXPECT_EQ(w.InsertPage(), 1);
+    EXPECT_EQ(w.InsertPage(plat::Gbk("第三")), 2);
+    w.SetCurrentPage(2);
+    CViewPage* shown = view()->CurrentPage();
+    EXPECT_EQ(w.InsertPage(std::nullopt, 0), 0);
+    EXPECT_EQ(w.CurrentPage(), 3);
+    EXPECT_EQ(view()->CurrentPage(), shown);
+    EXPECT_EQ(view()->PageList().PageAt(0)->pageName, plat::Gbk("文档3")) << "文档1 and 文档2 are taken";
+    EXPECT_EQ(w.InsertPage(std::string(), 9), 4) << "an empty name is a name";
+    EXPECT_EQ(view()->PageList().PageAt(4)->pageName, "");
+    EXPECT_EQ(w.CurrentPage(), 3);
+}
+
+TEST_F(CanvasCommandTest, DrawingDataComesFromTheFirstMemberOnly) {
+    addPlain({10, 10, 50, 50});
+    addFigures({{60, 10, 90, 50}});
+    const std::vector<std::int32_t> both{0, 1};
+    rt::FigureInterface set = window().GetFigureInterface(both);
+    EXPECT_TRUE(set.GetDrawingData().empty());
+    rt::FigureInterface second = window().GetFigureInterface(1);
+    EXPECT_FALSE(second.GetDrawingData().empty());
+}
+
+TEST_F(CanvasCommandTest, ProgramsOnlyReachCustomAndPredefinedFigures) {
+    addPlain({10, 10, 50, 50});
+    rt::FigureInterface plain = window().GetFigureInterface(0);
+    EXPECT_TRUE(plain.SetCustomFigure({1, 2, 3})) << "nothing to set, nothing failed";
+
+    addFigures({{60, 10, 90, 50}});
+    auto* figure = dynamic_cast<CRichGraph*>(at(1));
+    rt::FigureInterface rich = window().GetFigureInterface(1);
+    EXPECT_FALSE(rich.SetCustomFigure({1, 2, 3}));
+    EXPECT_TRUE(figure->IsCustom());
+    EXPECT_EQ(rich.GetDrawingData(), (plat::Bytes{0, 0}));
+}
+
+TEST_F(CanvasCommandTest, CutFiguresAreNoLongerMembers) {
+    addFigures({{10, 10, 50, 50}, {60, 10, 90, 50}});
+    rt::FigureInterface first = window().GetFigureInterface(0);
+    first.Cut();
+    ASSERT_EQ(page().ObjectCount(), 1);
+    EXPECT_TRUE(first.SetBounds(500, 500, 10, 10));
+    EXPECT_EQ(at(0)->rect, (CRect{60, 10, 90, 50}));
+    EXPECT_FALSE(first.MoveFigures(1, 1, 1, 1));
+    first.Paste();
+    EXPECT_EQ(page().ObjectCount(), 2) << "the cut figure came to the clipboard";
+    EXPECT_TRUE(view()->Selection().empty()) << "the pasted figures are not left selected";
+}
+
+TEST_F(CanvasCommandTest, ArrangeWithAnUnknownChoiceChangesNothing) {
+    addFigures({{10, 10, 50, 50}, {60, 30, 90, 80}});
+    view()->AddToSelection(at(1), false);
+    rt::FigureInterface all = window().GetFigureInterface(-1);
+    all.Arrange(9);
+    EXPECT_EQ(Rects(page()), (std::vector<CRect>{{10, 10, 50, 50}, {60, 30, 90, 80}}));
+    EXPECT_EQ(window().GetSelectedIndices(), (std::vector<std::int32_t>{1}));
+    all.Arrange(1);  // tops to the last member's
+    EXPECT_EQ(at(0)->rect, (CRect{10, 30, 50, 70}));
+    all.Nudge(0);
+    all.Flip(3);
+    all.AdjustLayer(0);
+    EXPECT_EQ(at(0)->rect, (CRect{10, 30, 50, 70}));
+}
+
+TEST_F(CanvasCommandTest, AFigureListedTwiceMovesOnce) {
+    addFigures({{100, 100, 200, 200}});
+    const std::vector<std::int32_t> twice{0, 0};
+    rt::FigureInterface set = window().GetFigureInterface(twice);
+    EXPECT_EQ(FigureSetTable::Find(reinterpret_cast<std::uintptr_t>(set.set()))->Count(), 2);
+    set.Nudge(4);  // right by one pixel
+    EXPECT_EQ(at(0)->rect, (CRect{103, 100, 203, 200}));
+}
+
+TEST_F(CanvasCommandTest, BoundsAndFontsOfMembers) {
+    addFigures({{100, 100, 300, 200}});
+    addPlain({10, 10, 20, 20});
+    rt::FigureInterface set = window().GetFigureInterface(std::vector<std::int32_t>{0, 1});
+    EXPECT_TRUE(set.SetBounds(500, std::nullopt, std::nullopt, std::nullopt));
+    EXPECT_EQ(at(0)->rect, (CRect{500, 100, 700, 200}));
+    EXPECT_TRUE(set.SetBounds(std::nullopt, std::nullopt, 50, std::nullopt));
+    EXPECT_EQ(at(0)->rect, (CRect{500, 100, 550, 200}));
+    EXPECT_EQ(at(1)->rect, (CRect{10, 10, 20, 20})) << "only custom and predefined figures";
+
+    auto* figure = dynamic_cast<CRichGraph*>(at(0));
+    figure->font.lfWeight = 400;
+    const std::string face(40, 'x');
+    EXPECT_TRUE(set.SetFont(face, 12, 0x123456, true, true, std::nullopt, std::nullopt));
+    EXPECT_EQ(LogFontFaceName(figure->font), std::string(31, 'x'));
+    EXPECT_EQ(figure->font.lfHeight, -16);
+    EXPECT_EQ(figure->textColor, 0x123456u);
+    EXPECT_EQ(figure->font.lfWeight, 700);
+    EXPECT_EQ(figure->font.lfItalic, 1);
+    EXPECT_EQ(figure->font.lfUnderline, 0);
+    EXPECT_TRUE(set.SetFont(std::nullopt, std::nullopt, std::nullopt, false, std::nullopt, true, true));
+    EXPECT_EQ(figure->font.lfWeight, 0);
+    EXPECT_EQ(figure->font.lfUnderline, 1);
+    EXPECT_EQ(figure->font.lfStrikeOut, 1);
+}
+
+TEST_F(CanvasCommandTest, DeviceRectangles) {
+    addFigures({{100, 100, 300, 200}});
+    rt::FigureInterface set = window().GetFigureInterface(0);
+    // Width and height replace; left and top move only their own edge.
+    EXPECT_TRUE(set.MoveFigures(10, std::nullopt, 100, std::nullopt));
+    const CRect r = at(0)->rect;
+    CPoint corner{10, 0};
+    view()->DPtoLP(&corner, 1);
+    EXPECT_EQ(r.left, corner.x);
+    CPoint far{110, 0};
+    view()->DPtoLP(&far, 1);
+    EXPECT_EQ(r.right, far.x);
+}
+
+TEST_F(CanvasCommandTest, ASetOutlivesNeitherItsFiguresNorItsView) {
+    addFigures({{10, 10, 50, 50}});
+    rt::FigureInterface one = window().GetFigureInterface(0);
+    view()->AddToSelection(at(0), false);
+    view()->RunCommand(0xE120);  // 删除 from the menu
+    EXPECT_TRUE(one.SetBounds(1, 1, 1, 1));
+    EXPECT_FALSE(one.MoveFigures(1, 1, 1, 1));
+    EXPECT_FALSE(one.SetCustomFigure({0, 0})) << "as on an empty set";
+    one.Refresh();
+    one.Group();
+
+    addFigures({{10, 10, 50, 50}});
+    rt::FigureInterface two = window().GetFigureInterface(0);
+    runtime.destroyUnit(kKey);
+    canvas = nullptr;
+    EXPECT_FALSE(two.MoveFigures(1, 1, 1, 1));
+    EXPECT_TRUE(two.SetRotation(100));
+    two.Lock();
+}
+
+TEST_F(CanvasCommandTest, StaleCopiesAndASecondDestructFindNothing) {
+    addFigures({{10, 10, 50, 50}});
+    rt::FigureInterface one = window().GetFigureInterface(0);
+    // A copy of the bytes without 复制构造 shares no reference.
+    auto* stale = static_cast<FigureInterfaceBlock*>(runtime.allocator().allocate(sizeof(FigureInterfaceBlock)));
+    std::memcpy(stale, one.block(), sizeof *stale);
+    const void* id = one.set();
+    one = rt::FigureInterface(runtime, CanvasUnitLibrary());  // the set goes with its value
+    EXPECT_EQ(FigureSetTable::Find(reinterpret_cast<std::uintptr_t>(id)), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        call().figure(stale).integer(100).run(CanvasCommand::SetRotation);
+        call().figure(stale).run(CanvasCommand::Destruct);
+    }
+    EXPECT_EQ(stale->set, nullptr);
+    EXPECT_EQ(at(0)->rotation, 0);
+    runtime.allocator().free(stale);
+
+    rt::FigureInterface a = window().GetFigureInterface(0);
+    {
+        rt::FigureInterface b = a;
+        EXPECT_EQ(FigureSetTable::Find(reinterpret_cast<std::uintptr_t>(a.set()))->RefCount(), 2);
+    }
+    EXPECT_EQ(FigureSetTable::Find(reinterpret_cast<std::uintptr_t>(a.set()))->RefCount(), 1);
+}
+
+TEST_F(CanvasCommandTest, IntArrayArgumentsAreChecked) {
+    addFigures({{10, 10, 50, 50}, {60, 10, 90, 50}});
+    // Raw blocks: d, the sizes, the elements.
+    auto block = [&](std::vector<std::int32_t> words, std::size_t size = 0) {
+        const std::size_t n = size ? size : 4 * words.size();
+        auto* b = static_cast<std::uint8_t*>(runtime.allocator().allocate(n));
+        std::memcpy(b, words.data(), std::min(n, 4 * words.size()));
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> words;
+        int members;
+    };
+    const Case cases[] = {
+        {"two by one", {2, 2, 1, 1, 0}, 2},
+        {"no dimensions", {0, 1, 1}, 0},
+        {"a negative size", {1, -1, 1}, 0},
+        {"more elements than the block", {1, 3, 1, 0}, 0},
+        {"sizes whose product overflows", {2, 0x10000, 0x10000, 1}, 0},
+        {"more dimensions than the block", {1000, 1}, 0},
+        {"an empty array", {1, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint8_t* b = block(c.words);
+        CommandCell args[2];
+        args[0].kind = CellKind::Unit;
+        args[0].unit = UnitRef{kKey.formId, kKey.unitId};
+        args[1].kind = CellKind::IntArray;
+        args[1].block = b;
+        CommandCell result;
+        ASSERT_TRUE(runtime.call(CanvasUnitLibrary(), static_cast<int>(CanvasCommand::GetFigureInterface), result,
+                                 std::span(args, 2)));
+        ASSERT_EQ(result.kind, CellKind::Figure);
+        auto* set = FigureSetTable::Find(reinterpret_cast<std::uintptr_t>(result.figure->set));
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->Count(), c.members);
+        runtime.discardResult(CanvasUnitLibrary(), result);
+        runtime.allocator().free(b);
+    }
+}
+
+TEST_F(CanvasCommandTest, CommandsOnAnythingButTheirObjectGiveFailureResults) {
+    rt::FigureWindow gone(runtime, CanvasUnitLibrary(), rt::UnitKey{9, 9});
+    EXPECT_EQ(gone.AddFigure(), -1);
+    EXPECT_EQ(gone.InsertPage(), -1);
+    EXPECT_EQ(gone.GetVisibleWidth(), 0);
+    EXPECT_TRUE(gone.GetAllIndices().empty());
+    EXPECT_TRUE(gone.GetSelectedIndices().empty());
+    {
+        auto result = call().unit(UnitRef{9, 9}).integer(-1).run(CanvasCommand::GetFigureInterface);
+        EXPECT_EQ(result.kind(), CellKind::Absent) << "no value for a canvas that is not there";
+    }
+    rt::FigureInterface unbound(runtime, CanvasUnitLibrary());
+    EXPECT_FALSE(unbound.MoveFigures(1, 2, 3, 4));
+    EXPECT_TRUE(unbound.SetBounds(1, 2, 3, 4));
+    unbound.Paste();
+    rt::FigureWindow w = window();
+    EXPECT_GT(w.GetVisibleWidth(), 0);
+    EXPECT_GT(w.GetVisibleHeight(), 0);
+    w.Redraw();
+}
+
+TEST_F(CanvasCommandTest, GroupAndUngroupEmptyTheSetAndTheSelection) {
+    addFigures({{10, 10, 50, 50}, {60, 10, 90, 50}, {100, 10, 150, 50}});
+    view()->AddToSelection(at(2), false);
+    rt::FigureInterface two = window().GetFigureInterface(std::vector<std::int32_t>{0, 1});
+    two.Group();
+    EXPECT_EQ(page().ObjectCount(), 2);
+    EXPECT_EQ(FigureSetTable::Find(reinterpret_cast<std::uintptr_t>(two.set()))->Count(), 0);
+    EXPECT_TRUE(view()->Selection().empty());
+    EXPECT_EQ(at(1)->TypeCode(), 10);
+    rt::FigureInterface group = window().GetFigureInterface(1);
+    group.Ungroup();
+    EXPECT_EQ(page().ObjectCount(), 3);
+    EXPECT_TRUE(view()->Selection().empty());
+    EXPECT_EQ(Rects(page()), (std::vector<CRect>{{100, 10, 150, 50}, {10, 10, 50, 50}, {60, 10, 90, 50}}));
+}
