@@ -499,8 +499,7 @@ TEST_F(ViewTest, FiguresAtTheEndsOfTheCoordinateRangeAreHandledSafely) {
     for (std::size_t i = 0; i < std::size(extremes); ++i) {
         SCOPED_TRACE(i);
         const CRect& r = extremes[i];
-        // The view lets go of the last figure before the page deletes it.
-        view->RemoveFromSelection(nullptr);
+        view->RemoveFromSelection();  // the view lets go of the last case's figure first
         while (Page().ObjectCount() > 0) Page().DetachObject(0);
         view->InvalidateLogical(&r);
         SolidFigure* f = Add(r);
