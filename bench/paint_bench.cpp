@@ -121,7 +121,9 @@ struct RawPage {
         QPen pen(Qt::black);
         pen.setCosmetic(true);
         p.setFont(font);
+        const QRect visible(QPoint(0, 0), size);
         for (const Figure& f : figures) {
+            if (!f.box.intersects(visible)) continue;
             p.fillPath(f.path, Qt::white);
             p.strokePath(f.path, pen);
             if (f.labelled) {

@@ -45,13 +45,11 @@ public:
     void reserve(std::size_t n) { buf_.reserve(buf_.size() + n); }
     void u8(std::uint8_t v) { buf_.push_back(v); }
     void u16(std::uint16_t v) {
-        std::uint8_t* p = grow(2);
-        p[0] = static_cast<std::uint8_t>(v);
-        p[1] = static_cast<std::uint8_t>(v >> 8);
+        buf_.push_back(static_cast<std::uint8_t>(v));
+        buf_.push_back(static_cast<std::uint8_t>(v >> 8));
     }
     void u32(std::uint32_t v) {
-        std::uint8_t* p = grow(4);
-        for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i) buf_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
     void i16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
@@ -74,12 +72,6 @@ public:
     Bytes take() { return std::move(buf_); }
 
 private:
-    std::uint8_t* grow(std::size_t n) {
-        const std::size_t at = buf_.size();
-        buf_.resize(at + n);
-        return buf_.data() + at;
-    }
-
     Bytes buf_;
 };
 

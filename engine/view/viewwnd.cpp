@@ -742,7 +742,11 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
     ctx.update = update;
     ctx.backColor = backColor_;
     RegionMemo regions;
-    if (plat::Dc::Shortcuts()) ctx.regions = &regions;
+    if (plat::Dc::Shortcuts()) {
+        // A figure keeps its outline region and the region of its closed path.
+        regions.Reserve(2 * ObjectsByLayer().size());
+        ctx.regions = &regions;
+    }
 
     // Pass 0: the figures in the update area claim their regions from the background.
     std::vector<CBaseCom*> shown;
