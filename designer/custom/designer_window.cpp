@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QResizeEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -171,7 +173,16 @@ void DesignerWindow::BuildUnits() {
 
 void DesignerWindow::OnDesignerCreated() {
     if (QWidget* canvas = preview_->widget()) {
-        auto* area = canvas->findChild<QAbstractScrollArea*>();
+        // The window is not shown yet, so Qt has not laid the canvas out: its view and the view's
+        // client area get their sizes from the resize events that showing would send first.
+        auto settle = [](QWidget* w) {
+            QResizeEvent e(w->size(), QSize());
+            QCoreApplication::sendEvent(w, &e);
+        };
+        settle(canvas);
+        auto* area = qobject_cast<QAbstractScrollArea*>(canvas);
+        if (!area) area = canvas->findChild<QAbstractScrollArea*>();
+        if (area) settle(area);
         QSize client = area ? area->viewport()->size() : canvas->contentsRect().size();
         rt::FigureInterface figure = preview_->GetFigureInterface(0);
         figure.MoveFigures(0, 0, client.width() - 1, client.height() - 1);

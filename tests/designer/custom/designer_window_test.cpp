@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -340,6 +341,20 @@ TEST_F(DesignerWindowTest, AStoreThatCannotBeOpenedIsReportedOnce) {
     createFigure(U("x"));
     EXPECT_EQ(lastSaid(), U("创建新图形失败！"));
     EXPECT_EQ(prompts.said.size(), 2u);
+}
+
+TEST_F(DesignerWindowTest, ThePreviewFigureFillsTheCanvasBeforeTheWindowIsShown) {
+    DesignerWindow& w = open();
+    createFigure(U("diagonal"));
+    addStep(1, {"0", "0", "{宽}", "{高}"});
+    QImage image = w.preview().widget()->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    // The diagonal reaches the bottom-right quarter of the canvas only when the figure spans it.
+    int dark = 0;
+    for (int y = image.height() * 3 / 4; y < image.height() - 6; ++y)
+        for (int x = image.width() * 3 / 4; x < image.width() - 6; ++x)
+            if (qGray(image.pixel(x, y)) < 96) ++dark;
+    EXPECT_GT(dark, 5);
 }
 
 TEST_F(DesignerWindowTest, TheBorderBoxSwitchesThePreviewsBorder) {
