@@ -203,8 +203,8 @@ void DesignerWindow::OnDesignerCreated() {
     }
     // Also with an empty list: the steps of a figure that is no longer listed must not stay on
     // show as if they were the current figure's.
+    // Loading clears the modified mark; keeping the unsaved steps (取消) keeps it too.
     LoadSelectedFigure();
-    state_.stepsModified = false;
 }
 
 void DesignerWindow::BuildActionTables() {
@@ -484,8 +484,13 @@ void DesignerWindow::SelectFigureEntry(std::optional<std::int64_t> id) {
 
 void DesignerWindow::LoadSelectedFigure() {
     if (state_.stepsModified && AskToStore()) {
-        // The user keeps the figure being edited: the list shows it again.
+        // The user keeps the figure being edited: the list shows it again, and a window opened
+        // just now shows its steps.
         SelectFigureEntry(state_.currentFigureId);
+        if (stepTree_->topLevelItemCount() != static_cast<int>(state_.drawSteps.size())) {
+            RebuildStepTree();
+            RefreshPreview();
+        }
         return;
     }
     const int s = figureList_->currentIndex();

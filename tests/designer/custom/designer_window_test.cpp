@@ -247,6 +247,18 @@ TEST_F(DesignerWindowTest, TheCloseQuestionsThreeAnswers) {
     open();
     EXPECT_EQ(prompts.said.back(), U("您已经修改了“f”的绘图数据，请问是否存储到数据库？"));
     EXPECT_EQ(state.drawSteps.size(), 1u) << "then the stored figure is loaded";
+
+    // 取消 at that question keeps the unsaved steps on show, still marked as changed.
+    addStep(21, {"3"});
+    prompts.AnswerMessage(MessageAnswer::No);
+    EXPECT_TRUE(window->OnDesignerMayClose());
+    window.reset();
+    prompts.AnswerMessage(MessageAnswer::Cancel);
+    open();
+    EXPECT_EQ(state.drawSteps.size(), 2u);
+    EXPECT_EQ(treeCount(), 2);
+    EXPECT_EQ(window->figureList()->currentIndex(), 0);
+    EXPECT_TRUE(state.stepsModified);
 }
 
 TEST_F(DesignerWindowTest, SwitchingFiguresKeepsTheCurrentOneOnCancelAndOnAFailedStore) {
