@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QThreadPool>
+
+#include <cstdlib>
 
 #include "engine/objects/runtime_class.h"
 
@@ -15,6 +18,20 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace fuzzsupport {
 
+namespace {
+
+// Qt scales and converts large images on the threads of its global pool, which stay alive
+// for half a minute after their last task. The application object here is never destroyed,
+// so nothing stops them before exit, and the leak checker's look at exit has to suspend
+// them: when one of them ends its idle wait at that moment, the checker faults ("Tracer
+// caught signal 11 ... LeakSanitizer has encountered a fatal error", with no "ERROR:" line),
+// and libFuzzer files it as a crash of the current input, the empty one between inputs.
+// Stopping the pool first leaves the checker only threads that stay put. Registered after
+// the sanitizer's own exit handler, it runs before it.
+void StopImageThreads() { QThreadPool::globalInstance()->waitForDone(); }
+
+}  // namespace
+
 void EnsureApplication() {
     static QApplication* app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -25,6 +42,7 @@ void EnsureApplication() {
         auto* a = new QApplication(argc, argv);
         QFont::insertSubstitution(QString::fromUtf8("宋体"), QStringLiteral("WenQuanYi Zen Hei"));
         RegisterFigureClasses();
+        std::atexit(StopImageThreads);
         return a;
     }();
     (void)app;

@@ -273,6 +273,9 @@ public:
     bool Rectangle(int left, int top, int right, int bottom);
     bool Rectangle(const Rect& r) { return Rectangle(r.left, r.top, r.right, r.bottom); }
     bool Ellipse(int left, int top, int right, int bottom);
+    // A rectangle with corners of ellipses width x height (logical), by the same box rule
+    // as Rectangle. Painting only: an outline recording records nothing here.
+    bool RoundRect(int left, int top, int right, int bottom, int width, int height);
     bool Ellipse(const Rect& r) { return Ellipse(r.left, r.top, r.right, r.bottom); }
     // Fills with the given brush, no outline; right and bottom edges excluded.
     void FillRect(const Rect& r, const Brush& brush);

@@ -135,7 +135,22 @@ CViewWnd::CViewWnd(QWidget* parent)
         bar->setRange(0, 0);
         bar->setSingleStep(1);
         connect(bar, &QAbstractSlider::actionTriggered, this, [this, o](int action) { OnScrollBarAction(o, action); });
+        // The wheel over a bar is the view's wheel, not the bar's own.
+        bar->installEventFilter(this);
     }
+}
+
+bool CViewWnd::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Wheel && (watched == horizontalScrollBar() || watched == verticalScrollBar())) {
+        auto* we = static_cast<QWheelEvent*>(e);
+        const QPointF at = viewport()->mapFromGlobal(we->globalPosition());
+        QWheelEvent own(at, we->globalPosition(), we->pixelDelta(), we->angleDelta(), we->buttons(),
+                        we->modifiers(), we->phase(), we->inverted(), we->source());
+        own.setTimestamp(we->timestamp());
+        wheelEvent(&own);
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, e);
 }
 
 CViewWnd::~CViewWnd() {

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 namespace tpgplay {
@@ -262,6 +263,8 @@ bool ParseCommandId(const std::string& word, long long& id) {
     return ParseInteger(hex ? word.substr(2) : word, 0, 0xFFFF, hex ? 16 : 10, id);
 }
 
+std::optional<std::string> QuotedGbk(const std::string& quoted);
+
 std::string CheckArguments(const NamedCommand& n, const std::vector<std::string>& words, std::size_t from) {
     const std::string kinds = n.kinds;
     if (words.size() - from > kinds.size()) return std::string("too many arguments for ") + n.name;
@@ -274,6 +277,7 @@ std::string CheckArguments(const NamedCommand& n, const std::vector<std::string>
         if (text != IsText(w) || (!text && !ParseInteger(w, INT32_MIN, INT32_MAX, 10, v)))
             return std::string("argument ") + std::to_string(i - from + 1) + " of " + n.name +
                    (text ? " is a \"text\"" : " is an integer");
+        if (text && !QuotedGbk(w)) return std::string("a text of ") + n.name + " that GBK cannot hold";
     }
     return {};
 }
@@ -309,7 +313,11 @@ std::string CheckMenu(const Command& c) {
     return {};
 }
 
-std::string Gbk(const std::string& quoted) { return plat::Gbk(QString::fromUtf8(quoted.substr(1))); }
+// The script's UTF-8 text of a quoted word in GBK; none when GBK cannot hold it.
+std::optional<std::string> QuotedGbk(const std::string& quoted) {
+    return plat::QStringToGbk(QString::fromUtf8(quoted.substr(1)));
+}
+std::string Gbk(const std::string& quoted) { return QuotedGbk(quoted).value_or(std::string()); }
 
 // Runs a named command with object cell `object` and prints its result on one line.
 void RunNamed(Player& p, const NamedCommand& n, rt::CommandCall& call, const std::vector<std::string>& words,
