@@ -214,15 +214,25 @@ void MainWindow::BuildToolbars() {
     standardBar_->setMovable(false);
     standardBar_->setIconSize(QSize(20, 20));
     standardBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // Captions of two characters under 20-pixel pictures: tight buttons keep all 17 of
+    // them within the window's design width.
+    standardBar_->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; }"));
+    QFont captions = standardBar_->font();
+    captions.setPixelSize(12);
+    standardBar_->setFont(captions);
     for (int i = 0; i < static_cast<int>(std::size(kStandardItems)); ++i) {
         const ToolItem& t = kStandardItems[i];
         QAction* a = t.caption ? standardBar_->addAction(ToolbarIcon(t.image), U(t.caption))
                                : standardBar_->addSeparator();
-        if (t.caption)
+        if (t.caption) {
             connect(a, &QAction::triggered, this, [this, i] { OnStandardToolbarClick(i); });
+            if (QWidget* button = standardBar_->widgetForAction(a))
+                button->setFixedWidth(31);
+        }
         standardItems_.push_back(a);
     }
-    standardBar_->setGeometry(0, 8, 556, 41);
+    // The toolbar with its captions fills the band above the align toolbar.
+    standardBar_->setGeometry(0, 0, 556, 49);
 
     alignBar_ = new QToolBar(form_);
     alignBar_->setMovable(false);

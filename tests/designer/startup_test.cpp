@@ -231,3 +231,32 @@ TEST_F(MainWindowTest, ClosingPromptOpensTheChosenAddressAndAlwaysCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// OSTRAND_MAIN_WINDOW_PICTURES=DIR saves the main window with the example document at its
+// design size and at a larger one, to look at.
+TEST_F(MainWindowTest, PicturesOnRequest) {
+    const QString out = qEnvironmentVariable("OSTRAND_MAIN_WINDOW_PICTURES");
+    if (out.isEmpty())
+        GTEST_SKIP() << "set OSTRAND_MAIN_WINDOW_PICTURES to a directory";
+    QFile example(QDir(qEnvironmentVariable("OSTRAND_TEST_DATA")).filePath(U("../../resources/示例.tpg")));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    PutProgramFile(U("示例.tpg"), example.readAll());
+    ds::MainWindow& w = Start();
+    w.show();
+    w.catalogue()->expandAll();
+    w.catalogue()->setCurrentItem(Entry(31));
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QDir(out).filePath("main-window.png")));
+    w.resize(1000, 720);
+    QApplication::processEvents();
+    w.OnSplitterMoved(260);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QDir(out).filePath("main-window-large.png")));
+    w.resize(420, 380);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QDir(out).filePath("main-window-small.png")));
+}
+
+}  // namespace
