@@ -338,6 +338,28 @@ bool Dc::LineTo(int x, int y) {
     return StrokeDevicePath(p);
 }
 
+namespace {
+
+// A cubic Bezier as lines between whole device pixels, as the platform's own curves are
+// flattened. Left to the painter's fractional flattening, the pixels at the curve's lowest
+// and rightmost points would fall one row or column outside their neighbours, opening the
+// outline there and letting the fill show past it.
+void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
+    const QPointF start = p.currentPosition();
+    const double length = QLineF(start, c1).length() + QLineF(c1, c2).length() + QLineF(c2, end).length();
+    const int steps = int(std::clamp(std::ceil(std::sqrt(length) * 2), 2.0, 256.0));
+    QPointF last(std::round(start.x()), std::round(start.y()));
+    for (int i = 1; i <= steps; ++i) {
+        const double t = double(i) / steps, u = 1 - t;
+        const QPointF q = u * u * u * start + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
+        const QPointF r = i == steps ? end : QPointF(std::round(q.x()), std::round(q.y()));
+        if (r != last || i == steps) p.lineTo(r);
+        last = r;
+    }
+}
+
+}  // namespace
+
 bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     if (n % 3 != 0 || (n > 0 && !pts)) return false;
     if (n == 0) return true;
@@ -348,7 +370,7 @@ bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     QPainterPath& p = path_.active ? path_.path : local;
     bool needMove = !path_.active;
     EnsureSubpath(p, needMove, Dev(from));
-    for (std::size_t i = 0; i + 2 < n; i += 3) p.cubicTo(Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+    for (std::size_t i = 0; i + 2 < n; i += 3) AddFlattenedCubic(p, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
     if (path_.active) return true;
     return StrokeDevicePath(p);
 }
@@ -362,7 +384,7 @@ bool Dc::PolyBezier(const Point* pts, std::size_t n) {
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     p.moveTo(Dev(pts[0]));
-    for (std::size_t i = 1; i + 2 < n; i += 3) p.cubicTo(Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+    for (std::size_t i = 1; i + 2 < n; i += 3) AddFlattenedCubic(p, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
     if (path_.active) return true;
     return StrokeDevicePath(p);
 }
@@ -421,6 +443,26 @@ bool Dc::Rectangle(int left, int top, int right, int bottom) {
     fill.addRect(QRectF(d.left, d.top, double(d.Width()), double(d.Height())));
     FillDevicePath(fill, st_.brush);
     return StrokeDevicePath(outline);
+}
+
+bool Dc::RoundRect(int left, int top, int right, int bottom, int width, int height) {
+    if (recording_ || !painter_) return false;
+    const Rect d = st_.map.LPtoDP(Rect{left, top, right, bottom}).Normalized();
+    if (d.IsEmpty()) return true;
+    const Size corner = st_.map.LPtoDP(Size{width, height});
+    const double w = double(d.Width() - 1), h = double(d.Height() - 1);
+    const double rx = std::min(std::abs(double(corner.cx)) / 2, w / 2);
+    const double ry = std::min(std::abs(double(corner.cy)) / 2, h / 2);
+    // As with Rectangle, the outline runs through the last pixel inside the right and
+    // bottom edges.
+    QPainterPath p;
+    p.addRoundedRect(QRectF(d.left, d.top, w, h), rx, ry);
+    if (path_.active) {
+        path_.path.addPath(p);
+        return true;
+    }
+    FillDevicePath(p, st_.brush);
+    return StrokeDevicePath(p);
 }
 
 bool Dc::Ellipse(int left, int top, int right, int bottom) {
@@ -679,8 +721,26 @@ QPolygon Dc::ClipPolygon(const QPolygon& polygon, const QRect& box) {
     return out;
 }
 
+namespace {
+bool g_shortcuts = true;  // painting runs on the GUI thread only
+}  // namespace
+
+void Dc::SetShortcuts(bool on) { g_shortcuts = on; }
+bool Dc::Shortcuts() { return g_shortcuts; }
+
+// A region's rectangles never overlap and every one covers whole pixels, so filling them
+// one by one paints what the region's path would, without scan-converting a path of
+// thousands of edges.
+bool Dc::FillRegionRects(const QRegion& region, const QColor& colour) {
+    ApplyClip();
+    ApplyRop();
+    for (const QRect& r : region) painter_->fillRect(r, colour);
+    return true;
+}
+
 bool Dc::FillRgn(const QRegion& region, const Brush& brush) {
     if (!painter_ || brush.kind == BRUSH_NULL) return true;
+    if (g_shortcuts && brush.kind == BRUSH_SOLID) return FillRegionRects(region, ToQColor(brush.colour));
     QPainterPath p;
     p.addRegion(region);
     const int fill = st_.fillMode;
@@ -763,7 +823,9 @@ QFont Dc::DeviceFont() const {
     q.setItalic(f.italic != 0);
     q.setUnderline(f.underline != 0);
     q.setStrikeOut(f.strikeOut != 0);
-    q.setStyleStrategy(QFont::NoAntialias);
+    // Text is smoothed with the font's own hinting; the shapes, fills and XOR outlines stay
+    // aliased (Init), as the pixel rules of patterns and regions need.
+    q.setStyleStrategy(QFont::PreferAntialias);
     if (f.width != 0) {
         const int natural = QFontMetrics(q).averageCharWidth();
         const std::int64_t want = std::abs(std::int64_t(st_.map.LPtoDP(Size{f.width, 0}).cx));
@@ -794,6 +856,9 @@ void Dc::PaintText(const QString& text, QPointF ref, double angle) {
     ApplyClip();
     ApplyRop();
     painter_->save();
+    // Only text drawn over what is there is smoothed: a raster operation on blended edge
+    // pixels would leave fringes.
+    painter_->setRenderHint(QPainter::TextAntialiasing, st_.rop2 == R2_COPYPEN);
     painter_->translate(ref);
     if (angle != 0) painter_->rotate(-angle);
     if (st_.bkMode == OPAQUE) painter_->fillRect(QRectF(dx, dy, w, h), ToQColor(st_.bkColour));

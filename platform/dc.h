@@ -273,6 +273,9 @@ public:
     bool Rectangle(int left, int top, int right, int bottom);
     bool Rectangle(const Rect& r) { return Rectangle(r.left, r.top, r.right, r.bottom); }
     bool Ellipse(int left, int top, int right, int bottom);
+    // A rectangle with corners of ellipses width x height (logical), by the same box rule
+    // as Rectangle. Painting only: an outline recording records nothing here.
+    bool RoundRect(int left, int top, int right, int bottom, int width, int height);
     bool Ellipse(const Rect& r) { return Ellipse(r.left, r.top, r.right, r.bottom); }
     // Fills with the given brush, no outline; right and bottom edges excluded.
     void FillRect(const Rect& r, const Brush& brush);
@@ -309,6 +312,12 @@ public:
     static constexpr int kRegionMargin = 1024;
     QRect RegionLimit() const;
     bool FillRgn(const QRegion& deviceRegion, const Brush& brush);
+    // Painting takes shortcuts that give exactly the pixels of the plain routes: solid
+    // regions are filled rectangle by rectangle and the view builds each figure's regions
+    // once per paint. Switched off, everything goes the plain way, which is what the
+    // shortcuts are checked against. On unless switched off.
+    static void SetShortcuts(bool on);
+    static bool Shortcuts();
     bool PaintRgn(const QRegion& deviceRegion) { return FillRgn(deviceRegion, st_.brush); }
     // Frames every piece of the region's edge with a brush line w x h device pixels thick.
     bool FrameRgn(const QRegion& deviceRegion, const Brush& brush, int w, int h);
@@ -378,6 +387,7 @@ private:
                  const std::uint32_t* rop);
     bool StrokeDevicePath(const QPainterPath& path);
     bool FillDevicePath(const QPainterPath& path, const Brush& brush);
+    bool FillRegionRects(const QRegion& region, const QColor& colour);
     void PaintText(const QString& text, QPointF topLeft, double angleDegrees);
     QBrush QtBrush(const Brush& b) const;
 

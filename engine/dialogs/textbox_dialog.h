@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/objects/text_entry.h"
 
@@ -70,7 +71,8 @@ private:
     QPlainTextEdit* edit_;
     QPoint screenPos_;
     std::string lastText_;
-    QString lastShown_;  // lastText_ as the edit shows it
+    QString lastShown_;                    // lastText_ as the edit shows it
+    std::vector<std::string> shownBytes_;  // the bytes of lastText_ behind each character shown
     ChangeCallback callback_;
     void* user_;
     std::size_t limit_ = TextLimitForRecord(0);

@@ -1,6 +1,7 @@
 #include "engine/drawing/decorations.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -112,18 +113,30 @@ DecorationShape GetDecorationShape(int kind, plat::Point from, plat::Point tip, 
         return shape;
     }
     from = DirectedFrom(from, tip);
-    // Points beside the back of a head are taken looking from the tip, not from the far end:
-    // a head longer than its line reaches past that end, where the far end's view of the
-    // line's direction turns round (and vanishes where the two meet). Looking back from the
-    // tip swaps the two sides.
+    // Every point is taken along the line from the far end towards the tip. A head at least
+    // as long as its line puts its back at or behind the far end, where that view of the
+    // line's direction vanishes or turns round; such a head takes its back points looking
+    // from the tip instead, which swaps the two sides.
+    const double dx = double(tip.x) - from.x, dy = double(tip.y) - from.y;
+    const bool longerThanLine = double(u) >= std::sqrt(dx * dx + dy * dy);
+    // The two points t beside p (a point on the line), side A first.
+    auto beside = [&](plat::Point p, plat::Point* a, plat::Point* b) {
+        if (longerThanLine && p != tip)
+            PolarOffsets(tip, p, t, b, a, nullptr, nullptr);
+        else
+            PolarOffsets(from, p, t, a, b, nullptr, nullptr);
+    };
     if (kind <= DECO_NOTCHED_HOLLOW) {
         plat::Point back;
         PolarOffsets(from, tip, u, nullptr, nullptr, nullptr, &back);
-        PolarOffsets(tip, back, t, &shape.points[2], &shape.points[0], nullptr, nullptr);
+        beside(back, &shape.points[0], &shape.points[2]);
         shape.points[1] = tip;
         shape.count = 3;
         if (kind >= DECO_NOTCHED) {
-            PolarOffsets(tip, back, u / 4, nullptr, nullptr, nullptr, &shape.points[3]);
+            if (longerThanLine)
+                PolarOffsets(tip, back, u / 4, nullptr, nullptr, nullptr, &shape.points[3]);
+            else
+                PolarOffsets(from, back, u / 4, nullptr, nullptr, &shape.points[3], nullptr);
             shape.count = 4;
         }
     } else if (kind <= DECO_DIAMOND_HOLLOW) {
@@ -133,8 +146,8 @@ DecorationShape GetDecorationShape(int kind, plat::Point from, plat::Point tip, 
     } else {
         plat::Point ahead, behind;
         PolarOffsets(from, tip, u, nullptr, nullptr, &ahead, &behind);
-        PolarOffsets(tip, ahead, t, &shape.points[1], &shape.points[2], nullptr, nullptr);
-        PolarOffsets(tip, behind, t, &shape.points[3], &shape.points[0], nullptr, nullptr);
+        PolarOffsets(from, ahead, t, &shape.points[1], &shape.points[2], nullptr, nullptr);
+        beside(behind, &shape.points[0], &shape.points[3]);
         shape.count = 4;
     }
     return shape;

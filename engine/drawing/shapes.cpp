@@ -64,8 +64,7 @@ void GetEllipseBezierPoints(const Rect& r, Point out[12]) {
 }
 
 void DrawBezierEllipse(plat::Dc& dc, const Rect& rect, int angle, const Point& centre, bool asPolygon) {
-    // A flat ellipse has no inside and nothing to outline.
-    if (Half(rect.left, rect.right) == 0 || Half(rect.top, rect.bottom) == 0) return;
+    // A flat ellipse is drawn too: its run lies on its bounding box, which a wide pen shows.
     Point p[12];
     GetEllipseBezierPoints(rect, p);
     RotateAll(p, 12, centre, angle);
@@ -218,9 +217,12 @@ void DrawEllipseArc(plat::Dc* dc, const Rect& rect, const Point& centre, const P
 
     std::vector<Point> list;
     if (a == 0 || b == 0) {
-        // A flat ellipse has no curve to follow: report the end points and draw nothing.
+        // A flat ellipse has no curve to follow: report the end points and draw nothing,
+        // except that an arc-to still takes the pen to its end along the flat ellipse, so
+        // that what a program draws next starts there.
         if (outStart) *outStart = toLogical(S);
         if (outEnd) *outEnd = toLogical(E);
+        if (dc && type == ARC_TO) dc->LineTo(toLogical(E));
         return;
     }
 

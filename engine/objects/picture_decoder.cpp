@@ -1,8 +1,11 @@
 #include "engine/objects/picture_decoder.h"
 
+#include "platform/metafile.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <QPainter>
 
 namespace {
 
@@ -80,11 +83,41 @@ private:
     }
 };
 
+// Windows metafiles, 16-bit and enhanced, through the platform's own player: drawings that
+// render at whatever size they are drawn, with what they leave unpainted transparent.
+class MetafileDecoder final : public PictureDecoder {
+public:
+    bool Handles(PictureFormat format) const override {
+        return format == PictureFormat::Wmf || format == PictureFormat::Emf;
+    }
+
+    bool Probe(const std::uint8_t* data, std::size_t size, PictureFormat format, PictureHeader* out) const override {
+        plat::MetafileHeader header;
+        if (!data || size > kMaxPictureFileBytes || !plat::ReadMetafileHeader(data, size, &header)) return false;
+        if (header.emf != (format == PictureFormat::Emf)) return false;
+        out->widthHimetric = header.widthHimetric;
+        out->heightHimetric = header.heightHimetric;
+        out->pixels = QSize();
+        return true;
+    }
+
+    QImage Decode(const std::uint8_t* data, std::size_t size, PictureFormat format, QSize at) const override {
+        if (!Handles(format) || !data || size > kMaxPictureFileBytes || at.width() < 1 || at.height() < 1) return {};
+        QImage image(at, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) return {};
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        if (!plat::PlayMetafile(data, size, painter, QRectF(0, 0, at.width(), at.height()))) return {};
+        return image;
+    }
+};
+
 }  // namespace
 
 const PictureDecoder* FindPictureDecoder(PictureFormat format) {
     static const QtImageDecoder qtImages;
-    static const PictureDecoder* const decoders[] = {&qtImages};
+    static const MetafileDecoder metafiles;
+    static const PictureDecoder* const decoders[] = {&qtImages, &metafiles};
     for (const PictureDecoder* decoder : decoders)
         if (decoder->Handles(format)) return decoder;
     return nullptr;

@@ -64,7 +64,11 @@ void CGraphCom::DrawShape(plat::Dc& dc, std::int32_t l, std::int32_t t, std::int
         dc.Rectangle(l, t, r, b);
         break;
     case GRAPH_ROUNDRECT:
-        DrawRoundedRect(dc, l, t, r, b, double(w / 16), double(h / 16));
+        // Painted by the same box rule as the rectangle; an outline keeps the logical shape.
+        if (dc.IsRecording())
+            DrawRoundedRect(dc, l, t, r, b, double(w / 16), double(h / 16));
+        else
+            dc.RoundRect(l, t, r, b, static_cast<int>(w / 16), static_cast<int>(h / 16));
         break;
     case GRAPH_DIAMOND: {
         const std::int32_t midX = plat::SaturateInt(l + w / 2), midY = plat::SaturateInt(t + h / 2);

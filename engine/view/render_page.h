@@ -12,7 +12,9 @@
 struct PageRenderRequest {
     int page = 0;
     std::optional<int> zoom;  // per mille for both axes; none keeps the page's own
-    QSize size{800, 600};     // the client area, in pixels
+    // The client area in pixels; none fits the page's extent (its figures from the page's
+    // origin) at the zoom, with a small margin.
+    std::optional<QSize> size;
 };
 
 struct PageRenderResult {

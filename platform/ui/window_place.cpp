@@ -4,10 +4,16 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace plat {
 namespace {
 
-int Shift(int low, int high, int screenLow, int screenHigh) {
+// Positions come from figures anywhere in the coordinate range, so the edges are worked
+// out in 64 bits: a corner near the end of int must still land on the screen.
+std::int64_t Shift(std::int64_t low, std::int64_t high, std::int64_t screenLow, std::int64_t screenHigh) {
     if (low < screenLow)
         return screenLow - low;
     if (high > screenHigh)
@@ -15,16 +21,21 @@ int Shift(int low, int high, int screenLow, int screenHigh) {
     return 0;
 }
 
-// Where the outer rectangle frame has to go to lie on the primary screen.
-QPoint OnScreen(const QRect& frame) {
+int ToInt(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Where the outer rectangle at topLeft with this size has to go to lie on the primary screen.
+QPoint OnScreen(QPoint topLeft, QSize size) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return frame.topLeft();
+        return topLeft;
     const QRect s = screen->geometry();
     // Right and bottom edges are exclusive here, as the screen's width and height are.
-    const int dx = Shift(frame.left(), frame.left() + frame.width(), s.left(), s.left() + s.width());
-    const int dy = Shift(frame.top(), frame.top() + frame.height(), s.top(), s.top() + s.height());
-    return frame.topLeft() + QPoint(dx, dy);
+    const std::int64_t x = topLeft.x(), y = topLeft.y();
+    const std::int64_t dx = Shift(x, x + size.width(), s.left(), std::int64_t{s.left()} + s.width());
+    const std::int64_t dy = Shift(y, y + size.height(), s.top(), std::int64_t{s.top()} + s.height());
+    return QPoint(ToInt(x + dx), ToInt(y + dy));
 }
 
 }  // namespace
@@ -34,14 +45,14 @@ QPoint OnScreen(const QRect& frame) {
 void MoveWindowOnScreen(QWidget* window, QPoint pos) {
     if (!window)
         return;
-    window->move(OnScreen(QRect(pos, window->frameGeometry().size())));
+    window->move(OnScreen(pos, window->frameGeometry().size()));
 }
 
 void KeepWindowOnScreen(QWidget* window) {
     if (!window)
         return;
     const QRect frame = window->frameGeometry();
-    const QPoint target = OnScreen(frame);
+    const QPoint target = OnScreen(frame.topLeft(), frame.size());
     if (target != frame.topLeft()) {
         window->move(target);
         window->update();

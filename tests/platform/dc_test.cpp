@@ -196,6 +196,51 @@ TEST(Dc, AShapedClipHoldsAfterAnEarlierClipWasRemoved) {
     EXPECT_EQ(Px(img, 10, 10), kGreen);
 }
 
+// Text is smoothed: large glyphs have edge pixels between the text colour and the ground.
+// Shapes stay aliased.
+TEST(Dc, TextIsAntialiasedAndShapesAreNot) {
+    QImage img = Canvas(120, 60, kWhite);
+    {
+        Dc dc(img);
+        Font f;
+        f.height = -40;
+        dc.SelectFont(f);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(4, 4, QString::fromUtf8("永O"));
+        dc.SelectPen(Pen::Make(PS_SOLID, 0, 0));
+        dc.MoveTo(0, 58);
+        dc.LineTo(119, 50);
+    }
+    int blended = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const QRgb p = Px(img, x, y);
+            if (p != kWhite && p != kBlack) ++blended;
+        }
+    EXPECT_GT(blended, 20);
+    for (int y = 49; y < 60; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const QRgb p = Px(img, x, y);
+            EXPECT_TRUE(p == kWhite || p == kBlack) << x << "," << y;
+        }
+}
+
+// A frame of 2 x 1 round a 10 x 10 region: two columns on the left and right, one row at
+// the top and bottom, and the centre untouched.
+TEST(Dc, FrameRgnFramesAllFourSidesInside) {
+    QImage img = Canvas(20, 20);
+    {
+        Dc dc(img);
+        dc.FrameRgn(Dc::RectRegion({5, 5, 15, 15}), Brush::Solid(0x0000FF), 2, 1);
+    }
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool inside = x >= 5 && x < 15 && y >= 5 && y < 15;
+            const bool frame = inside && (x < 7 || x >= 13 || y < 6 || y >= 14);
+            EXPECT_EQ(Px(img, x, y), frame ? kRed : kGreen) << x << "," << y;
+        }
+}
+
 TEST(Dc, DottedCosmeticPenAlternatesThreeOnThreeOffWithOpaqueGaps) {
     QImage img = Canvas(20, 3);
     {

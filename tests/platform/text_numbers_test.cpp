@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 TEST(GbkText, RoundTripsChineseAndAscii) {
     const QString s = QString::fromUtf8("宋体 abc 文档1");
     auto gbk = plat::QStringToGbk(s);
@@ -31,7 +33,10 @@ TEST(Numbers, MulDivRoundsHalvesAwayFromZero) {
     for (const Case& t : {Case{5, 1, 2, 3}, Case{-5, 1, 2, -3}, Case{5, -1, 2, -3}, Case{-5, -1, 2, 3},
                           Case{4, 1, 3, 1}, Case{5, 1, 3, 2}, Case{7, 3, 0, -1}, Case{0, 5, 7, 0},
                           Case{0x7FFFFFFF, 2, 2, 0x7FFFFFFF}, Case{0x7FFFFFFF, 4, 2, -1},
-                          Case{8191, 100, 8191, 100}, Case{4096, 100, 8191, 50}}) {
+                          Case{8191, 100, 8191, 100}, Case{4096, 100, 8191, 50},
+                          // A result of exactly the smallest int is a result, not an overflow.
+                          Case{INT_MIN, 1, 1, INT_MIN}, Case{-0x40000000, 4, 2, INT_MIN},
+                          Case{INT_MIN, 2, 2, INT_MIN}, Case{INT_MIN, -1, 1, -1}}) {
         EXPECT_EQ(plat::MulDiv(t.a, t.b, t.c), t.r) << t.a << "*" << t.b << "/" << t.c;
     }
 }

@@ -2,7 +2,8 @@
 //   tpgtool dump FILE       pages, zooms and every object's base fields and adjusters
 //   tpgtool roundtrip FILE  reads and writes the document; exit 0 when the bytes are identical
 //   tpgtool render FILE OUT.png [--page N] [--zoom PERMILLE] [--size WxH]
-//                           paints a page through the view's own paint path, on white
+//                           paints a page through the view's own paint path, on white;
+//                           without --size the image fits the page's figures at the zoom
 //   tpgtool play DOC SCRIPT OUT.tpg [--png OUT.png]
 //                           replays mouse and key input on a canvas holding DOC (- for a
 //                           new one), prints what the host sees, writes the document after
@@ -25,6 +26,7 @@
 #include "engine/view/page.h"
 #include "engine/view/render_page.h"
 #include "platform/gbk.h"
+#include "platform/png_writer.h"
 #include "tools/tpgtool/play.h"
 
 namespace {
@@ -166,12 +168,19 @@ bool ParseInt(const char* text, long low, long high, long& out) {
     return true;
 }
 
+// A zoom in per mille as a percentage: 300 is "30%", 1234 "123.4%".
+std::string Percent(int perMille) {
+    std::string s = std::to_string(perMille / 10);
+    if (perMille % 10 != 0) s += "." + std::to_string(std::abs(perMille % 10));
+    return s + "%";
+}
+
 int Render(int argc, char** argv) {
     if (argc < 4) return Usage();
     const char* path = argv[2];
     const char* out = argv[3];
-    long page = 0, zoom = 0, width = 800, height = 600;
-    bool zoomGiven = false;
+    long page = 0, zoom = 0, width = 0, height = 0;
+    bool zoomGiven = false, sizeGiven = false;
     for (int i = 4; i < argc; i += 2) {
         const std::string option = argv[i];
         if (i + 1 >= argc) return Usage();
@@ -186,6 +195,7 @@ int Render(int argc, char** argv) {
             if (!x) return Usage();
             const std::string w(value, x);
             if (!ParseInt(w.c_str(), 1, 16384, width) || !ParseInt(x + 1, 1, 16384, height)) return Usage();
+            sizeGiven = true;
         } else {
             return Usage();
         }
@@ -205,18 +215,21 @@ int Render(int argc, char** argv) {
     PageRenderRequest request;
     request.page = static_cast<int>(page);
     if (zoomGiven) request.zoom = static_cast<int>(zoom);
-    request.size = QSize(static_cast<int>(width), static_cast<int>(height));
+    if (sizeGiven) request.size = QSize(static_cast<int>(width), static_cast<int>(height));
     const PageRenderResult rendered = RenderDocumentPage(bytes, request);
     if (rendered.image.isNull()) {
         std::fprintf(stderr, "tpgtool: %s: %s\n", path, rendered.error.toLocal8Bit().constData());
         return kCannotRead;
     }
-    if (!rendered.image.save(QString::fromLocal8Bit(out), "PNG")) {
+    if (!plat::SavePngFast(rendered.image, QString::fromLocal8Bit(out))) {
         std::fprintf(stderr, "tpgtool: cannot write %s\n", out);
         return kCannotRead;
     }
-    std::printf("%s: page %ld at zoom %d/%d, %dx%d pixels\n", out, page, rendered.zoomX, rendered.zoomY,
-                rendered.image.width(), rendered.image.height());
+    const std::string zoomText = rendered.zoomX == rendered.zoomY
+                                     ? Percent(rendered.zoomX)
+                                     : Percent(rendered.zoomX) + " x " + Percent(rendered.zoomY);
+    std::printf("%s: page %ld at zoom %s, %dx%d pixels\n", out, page, zoomText.c_str(), rendered.image.width(),
+                rendered.image.height());
     return res.complete() ? kOk : kDiffers;
 }
 

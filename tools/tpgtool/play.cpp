@@ -7,10 +7,13 @@
 #include "engine/view/page.h"
 #include "engine/view/viewwnd.h"
 #include "platform/gbk.h"
+#include "platform/png_writer.h"
+#include "platform/ui/scripted_prompts.h"
 #include "runtime/command_call.h"
 #include "runtime/runtime.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,6 +23,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 namespace tpgplay {
@@ -85,7 +89,11 @@ class Player {
 public:
     static constexpr rt::UnitKey kUnit{1, 1};
 
-    explicit Player(std::FILE* out) : out_(out), recorder_(view_, out) {}
+    explicit Player(std::FILE* out) : out_(out), recorder_(view_, out) {
+        // A modal question nobody scripted is answered as a closed window and reported,
+        // so a replay never waits for a person.
+        prompts_.SetUnansweredHandler([this](const QString& what) { Print("unanswered: " + what.toStdString()); });
+    }
     // The canvas goes first, while what its view points at is still there.
     ~Player() { runtime_.destroyUnit(kUnit); }
 
@@ -168,12 +176,15 @@ public:
     CViewWnd& View() { return *view_; }
     PredefinedFigureSource& Source() { return source_; }
     rt::Runtime& Runtime() { return runtime_; }
+    plat::ScriptedPrompts& Prompts() { return prompts_; }
     void Print(const std::string& line) {
         if (out_) std::fprintf(out_, "%s\n", line.c_str());
     }
 
 private:
     std::FILE* out_;
+    plat::ScriptedPrompts prompts_;
+    plat::ScopedPrompts promptsInForce_{prompts_};
     rt::Runtime runtime_;
     CViewWnd* view_ = nullptr;
     Recorder recorder_;
@@ -262,6 +273,8 @@ bool ParseCommandId(const std::string& word, long long& id) {
     return ParseInteger(hex ? word.substr(2) : word, 0, 0xFFFF, hex ? 16 : 10, id);
 }
 
+std::optional<std::string> QuotedGbk(const std::string& quoted);
+
 std::string CheckArguments(const NamedCommand& n, const std::vector<std::string>& words, std::size_t from) {
     const std::string kinds = n.kinds;
     if (words.size() - from > kinds.size()) return std::string("too many arguments for ") + n.name;
@@ -274,6 +287,7 @@ std::string CheckArguments(const NamedCommand& n, const std::vector<std::string>
         if (text != IsText(w) || (!text && !ParseInteger(w, INT32_MIN, INT32_MAX, 10, v)))
             return std::string("argument ") + std::to_string(i - from + 1) + " of " + n.name +
                    (text ? " is a \"text\"" : " is an integer");
+        if (text && !QuotedGbk(w)) return std::string("a text of ") + n.name + " that GBK cannot hold";
     }
     return {};
 }
@@ -309,7 +323,11 @@ std::string CheckMenu(const Command& c) {
     return {};
 }
 
-std::string Gbk(const std::string& quoted) { return plat::Gbk(QString::fromUtf8(quoted.substr(1))); }
+// The script's UTF-8 text of a quoted word in GBK; none when GBK cannot hold it.
+std::optional<std::string> QuotedGbk(const std::string& quoted) {
+    return plat::QStringToGbk(QString::fromUtf8(quoted.substr(1)));
+}
+std::string Gbk(const std::string& quoted) { return QuotedGbk(quoted).value_or(std::string()); }
 
 // Runs a named command with object cell `object` and prints its result on one line.
 void RunNamed(Player& p, const NamedCommand& n, rt::CommandCall& call, const std::vector<std::string>& words,
@@ -407,6 +425,27 @@ void RunIface(Player& p, const Command& c) {
     p.Runtime().allocator().free(value);
 }
 
+std::string CheckDialog(const Command& c) {
+    if (c.words.size() != 1 || (c.words[0] != "ok" && c.words[0] != "cancel")) return "usage: dialog ok|cancel";
+    return {};
+}
+
+// Answers the next modal dialog that opens: OK runs the dialog's own OK (its checks may
+// keep it open, which then counts as cancelled), cancel closes it.
+void AnswerDialog(Player& p, const Command& c) {
+    const bool ok = c.words[0] == "ok";
+    p.Prompts().AnswerDialog([&p, ok](QDialog& dialog) {
+        if (ok)
+            dialog.accept();
+        else
+            dialog.reject();
+        const bool closed = dialog.result() == QDialog::Accepted;
+        p.Print("dialog \"" + dialog.windowTitle().toStdString() + "\": " +
+                (ok ? (closed ? "ok" : "ok refused") : "cancel"));
+        return dialog.result();
+    });
+}
+
 void RunMenu(Player& p, const Command& c) {
     long long id = 0;
     ParseCommandId(c.words[0], id);
@@ -464,6 +503,7 @@ const std::vector<Row>& Table() {
         {"palette", {{"KIND", 0, 110}}, false, false,
          [](P& p, const C& c) { p.Source().Choose(static_cast<int>(c.numbers[0])); }},
         {"menu", {}, false, false, RunMenu, "ID", CheckMenu},
+        {"dialog", {}, false, false, AnswerDialog, "ok|cancel", CheckDialog},
         {"call", {}, false, false, RunCall, "NAME ARG...", CheckCall},
         {"iface", {}, false, false, RunIface, "I,J,... NAME ARG...", CheckIface},
     };
@@ -632,7 +672,7 @@ PlayResult Play(const std::vector<std::uint8_t>& document, const Script& script,
     result.document.assign(content.begin(), content.end());
     if (pngPath) {
         const QImage image = view.RenderClientArea();
-        if (image.isNull() || !image.save(QString::fromLocal8Bit(pngPath), "PNG")) result.exitCode = 2;
+        if (image.isNull() || !plat::SavePngFast(image, QString::fromLocal8Bit(pngPath))) result.exitCode = 2;
     }
     return result;
 }

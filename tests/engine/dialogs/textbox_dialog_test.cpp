@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -186,6 +187,56 @@ TEST(TextBoxDialog, CharactersTheFigureCannotKeepAreRefused) {
     d.edit()->setPlainText(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));  // would end the entry
     EXPECT_TRUE(d.recorder.calls.empty());
     EXPECT_EQ(d.edit()->toPlainText(), QStringLiteral("a"));
+}
+
+// A text from elsewhere keeps its own line breaks: only what the user types is new.
+TEST(TextBoxDialog, LoneLineBreaksStayAsTheyWereStored) {
+    OpenDialog d(std::string("a\nb\rc\r\nd"));
+    EXPECT_EQ(d.edit()->toPlainText(), QStringLiteral("a\nb\nc\nd"));
+    testinput::TypeText(d.edit(), QStringLiteral("x"));
+    testinput::PressEnter(d.edit());
+    QTextCursor c = d.edit()->textCursor();
+    c.setPosition(1);  // between a and its LF
+    d.edit()->setTextCursor(c);
+    testinput::TypeText(d.edit(), QStringLiteral("y"));
+    testinput::PressKey(d.edit(), Qt::Key_Delete);  // the LF goes: a and b join
+    const std::vector<Delivery> expected = {
+        {"a\nb\rc\r\ndx", false},
+        {"a\nb\rc\r\ndx\r\n", true},
+        {"ay\nb\rc\r\ndx\r\n", false},
+        {"ayb\rc\r\ndx\r\n", false},
+    };
+    ASSERT_EQ(d.recorder.calls.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(d.recorder.calls[i].text, expected[i].text) << i;
+        EXPECT_EQ(d.recorder.calls[i].linesChanged, expected[i].linesChanged) << i;
+    }
+}
+
+// A byte with no GBK form shows as U+FFFD; the text stays editable around it, and the byte
+// is kept until the user deletes that character.
+TEST(TextBoxDialog, UndecodableBytesAreKeptWhileTheRestIsEdited) {
+    const std::string stored = "a\xFF" + G("中") + "\x81";
+    OpenDialog d(stored);
+    EXPECT_EQ(d.edit()->toPlainText(), QStringLiteral("a") + QChar(0xFFFD) + QString::fromUtf8("中") + QChar(0xFFFD));
+    testinput::TypeText(d.edit(), QStringLiteral("z"));
+    QTextCursor c = d.edit()->textCursor();
+    c.setPosition(0);
+    d.edit()->setTextCursor(c);
+    testinput::TypeText(d.edit(), QString::fromUtf8("乙"));
+    testinput::PressKey(d.edit(), Qt::Key_Delete);  // the a
+    testinput::PressKey(d.edit(), Qt::Key_Delete);  // the first undecodable byte
+    const std::vector<std::string> expected = {
+        stored + "z",
+        G("乙") + stored + "z",
+        G("乙") + "\xFF" + G("中") + "\x81z",
+        G("乙") + G("中") + "\x81z",
+    };
+    ASSERT_EQ(d.recorder.calls.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(d.recorder.calls[i].text, expected[i]) << i;
+    // Typing U+FFFD itself is refused: it has no GBK form.
+    d.edit()->setPlainText(d.edit()->toPlainText() + QChar(0xFFFD));
+    EXPECT_EQ(d.recorder.calls.size(), expected.size());
 }
 
 TEST(TextBoxDialog, DefaultLimitKeepsALoneEntryWithinAPropertyRecord) {

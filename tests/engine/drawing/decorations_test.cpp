@@ -80,7 +80,9 @@ TEST(DecorationShape, PointsAlongARightwardLine) {
         {3, 3, {{378, 489}, {400, 500}, {378, 511}}},
         {4, 4, {{378, 489}, {400, 500}, {378, 511}, {383, 500}}},
         {6, 4, {{400, 489}, {422, 500}, {400, 511}, {378, 500}}},
-        {8, 4, {{378, 489}, {422, 489}, {422, 511}, {378, 511}}},
+        // sin and cos leave the side beside the far point a hair short of 11, which the
+        // rounding drops.
+        {8, 4, {{378, 489}, {422, 490}, {422, 511}, {378, 511}}},
         {10, 2, {{378, 489}, {422, 511}}},
     };
     for (const Case& c : cases) {
@@ -88,7 +90,36 @@ TEST(DecorationShape, PointsAlongARightwardLine) {
         ASSERT_EQ(shape.count, c.count) << c.kind;
         EXPECT_EQ(shape.ellipse, c.kind >= 10);
         for (int i = 0; i < c.count; ++i)
-            EXPECT_PRED2(NearPt, shape.points[i], c.pts[i]) << "kind " << c.kind << " point " << i;
+            EXPECT_EQ(shape.points[i], c.pts[i]) << "kind " << c.kind << " point " << i;
+    }
+}
+
+// The back corners, the notch and the square's corners are taken along the line from the
+// far end towards the tip; looking back from the tip lands one unit off on slanted lines.
+TEST(DecorationShape, PointsAlongSlantedLinesAreExact) {
+    const DecorationSize s{11, 22};
+    struct Case {
+        plat::Point from, tip;
+        int kind, count;
+        plat::Point pts[4];
+    };
+    const Case cases[] = {
+        {{100, 100}, {400, 300}, 1, 3, {{388, 279}, {400, 300}, {376, 297}}},
+        {{100, 100}, {400, 300}, 4, 4, {{388, 279}, {400, 300}, {376, 297}, {386, 291}}},
+        {{100, 100}, {400, 300}, 8, 4, {{388, 279}, {424, 303}, {412, 321}, {376, 297}}},
+        {{500, 100}, {130, -240}, 1, 3, {{140, -216}, {130, -240}, {155, -233}}},
+        {{500, 100}, {130, -240}, 5, 4, {{140, -216}, {130, -240}, {155, -233}, {144, -228}}},
+        {{500, 100}, {130, -240}, 9, 4, {{140, -216}, {107, -245}, {122, -262}, {155, -233}}},
+        {{0, 0}, {-77, 301}, 2, 3, {{-60, 283}, {-77, 301}, {-81, 277}}},
+        {{0, 0}, {-77, 301}, 4, 4, {{-60, 283}, {-77, 301}, {-81, 277}, {-72, 285}}},
+        {{0, 0}, {-77, 301}, 8, 4, {{-60, 283}, {-71, 325}, {-92, 319}, {-81, 277}}},
+    };
+    for (const Case& c : cases) {
+        const DecorationShape shape = GetDecorationShape(c.kind, c.from, c.tip, s);
+        ASSERT_EQ(shape.count, c.count) << c.kind;
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_EQ(shape.points[i], c.pts[i]) << "kind " << c.kind << " tip " << c.tip.x << "," << c.tip.y
+                                                 << " point " << i;
     }
 }
 

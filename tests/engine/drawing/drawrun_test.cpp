@@ -140,6 +140,40 @@ TEST(DrawRun, EllipsesAndArcsTurnByTheFigureRotationPlusTheirOwnAngle) {
     }
 }
 
+// A quarter turn, whether it comes from the figure or from the shape's own angle, turns the
+// whole outline a quarter clockwise about the figure's centre: (x, y) goes to
+// (cx - (y - cy), cy + (x - cx)), give or take the rounding of the turned points.
+TEST(DrawRun, EllipsesAndArcsReallyTurn) {
+    const Point c{4095, 4095};
+    auto quarter = [&](Point p) { return Point{c.x - (p.y - c.y), c.y + (p.x - c.x)}; };
+    for (int code : {DA_ELLIPSE, DA_ARC, DA_PIE, DA_CHORD}) {
+        auto program = [&](int angle) {
+            return code == DA_ELLIPSE ? Words({DA_ELLIPSE, 1000, 2000, 7000, 5000, angle})
+                                      : Words({code, 1000, 2000, 7000, 5000, 7000, 3500, 4000, 2000, angle});
+        };
+        const auto upright = program(0);
+        const std::vector<OutlineRecord> plain = Record(Figure(upright), DRAW_RUN_OUTLINE).records;
+        ASSERT_FALSE(plain.empty());
+        for (const auto& [rotation, angle] : {std::pair{900, 0}, std::pair{0, 900}, std::pair{450, 450}}) {
+            SCOPED_TRACE(testing::Message() << "code " << code << " rotation " << rotation << " angle " << angle);
+            const auto turnedProgram = program(angle);
+            DrawProgramFigure f = Figure(turnedProgram);
+            f.rotation = rotation;
+            const std::vector<OutlineRecord> turned = Record(f, DRAW_RUN_OUTLINE).records;
+            ASSERT_EQ(turned.size(), plain.size());
+            for (std::size_t r = 0; r < plain.size(); ++r) {
+                ASSERT_EQ(turned[r].kind, plain[r].kind);
+                ASSERT_EQ(turned[r].points.size(), plain[r].points.size());
+                for (std::size_t i = 0; i < plain[r].points.size(); ++i) {
+                    const Point want = quarter(plain[r].points[i]), got = turned[r].points[i];
+                    EXPECT_LE(std::abs(got.x - want.x), 1) << "record " << r << " point " << i;
+                    EXPECT_LE(std::abs(got.y - want.y), 1) << "record " << r << " point " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(DrawRun, CornerSizeFollowsTheFigureNotTheShape) {
     // A 2000 x 1000 figure; the octagon fills its top half (2000 x 500). Bevel word 1638 is
     // a fifth: 400 across, 200 down; the smaller, 200, fits within half the shape's height.
@@ -547,6 +581,43 @@ TEST(DrawFigureTexts, BoxAlignmentComesFromTheFigureBeforeTheProgram) {
         case Case::Middle: EXPECT_LE(std::abs(ink.top + ink.bottom - 199), slack) << ink.top << " " << ink.bottom; break;
         }
     }
+}
+
+// The text turns with its figure: a quarter turn clockwise stands a line on its end, reading
+// downwards, with the box's top edge, where the first line sits, now on the right, and the
+// next line to the left of it.
+TEST(DrawFigureTexts, TextTurnsWithItsFigure) {
+    auto turned = [](const char* text, int rotation) {
+        const auto program = BoxProgram(1, 1);
+        const auto texts = Texts({{1, text}});
+        DrawProgramFigure f = Figure(program, {0, 0, 200, 200});
+        f.texts = texts;
+        f.font = TestFont();
+        f.rotation = rotation;
+        QImage image = Blank(200, 200);
+        {
+            plat::Dc dc(image);
+            DrawFigureTexts(f, dc, false, true);
+        }
+        return InkOf(image);
+    };
+    const Ink upright = turned("WWWWWW", 0);
+    const Ink one = turned("WWWWWW", 900);
+    const Ink two = turned("WWWWWW\r\nWWWWWW", 900);
+    ASSERT_TRUE(upright.Any() && one.Any() && two.Any());
+    EXPECT_GT(upright.right - upright.left, 3 * (upright.bottom - upright.top));
+    // On its end: as tall as the upright line is wide, and as wide as it is tall.
+    EXPECT_GT(one.bottom - one.top, 3 * (one.right - one.left));
+    EXPECT_LE(std::abs((one.bottom - one.top) - (upright.right - upright.left)), 2);
+    // The box's top-left corner turns to its top-right: the line starts at the top and
+    // stands along the right edge.
+    EXPECT_LE(std::abs(one.top - 20), 6) << one.top;
+    EXPECT_LE(std::abs(one.right - 179), 6) << one.right;
+    // The second line lies left of the first, one line height further from the edge.
+    EXPECT_LE(std::abs(two.right - one.right), 1);
+    EXPECT_GE(two.left, 0);
+    EXPECT_LT(two.left, one.left - (one.right - one.left));
+    EXPECT_EQ(two.top, one.top);
 }
 
 TEST(DrawFigureTexts, EmptyLinesStillMoveTheNextLineDown) {

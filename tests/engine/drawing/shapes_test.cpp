@@ -115,16 +115,36 @@ TEST(Shapes, RotatedPieTurnsItsCentreWithTheArc) {
     EXPECT_EQ(s, (Point{-50, 200}));
 }
 
-TEST(Shapes, FlatEllipsesDrawNothing) {
+// A flat ellipse still has its arithmetic: the Bezier ellipse of a rectangle one unit wide
+// or high is drawn (a wide pen shows it), and an arc-to on it carries the current point to
+// the arc's end, where the next line of a program starts. Other arcs on it draw nothing.
+TEST(Shapes, FlatEllipses) {
     const Rect flat{0, 50, 200, 50};
     Point s{9, 9}, e{9, 9};
-    auto got = Record([&](plat::Dc& dc) {
-        DrawEllipseArc(&dc, flat, kNoTurn, {300, 50}, {100, -20}, 0, true, ARC_PIE, &s, &e, false);
-        DrawBezierEllipse(dc, flat, 0, kNoTurn, false);
-        DrawBezierEllipse(dc, Rect{5, 0, 5, 100}, 0, kNoTurn, true);
-    });
-    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(Record([&](plat::Dc& dc) {
+                    DrawEllipseArc(&dc, flat, kNoTurn, {300, 50}, {100, -20}, 0, true, ARC_PIE, &s, &e, false);
+                }).empty());
     EXPECT_EQ(s, (Point{200, 50}));
+
+    auto thin = Record([](plat::Dc& dc) { DrawBezierEllipse(dc, Rect{5, 0, 6, 100}, 0, kNoTurn, false); });
+    const std::vector<OutlineRecord> want = {
+        Move({5, 0}),
+        Bez({{5, 0}, {5, 22}, {5, 50}, {5, 78}, {5, 100}, {5, 100}, {6, 100}, {6, 78}, {6, 50}, {6, 22}, {6, 0},
+             {5, 0}})};
+    EXPECT_EQ(thin, want);
+    EXPECT_EQ(Record([](plat::Dc& dc) { DrawBezierEllipse(dc, Rect{0, 7, 40, 8}, 0, kNoTurn, true); }).size(), 2u);
+
+    Point at{0, 0};
+    auto arcTo = Record([&](plat::Dc& dc) {
+        dc.MoveTo(10, 10);
+        DrawEllipseArc(&dc, flat, kNoTurn, {10, 10}, {100, -20}, 0, true, ARC_TO, nullptr, &e, false);
+        at = dc.GetCurrentPosition();
+        dc.LineTo(150, 150);
+    });
+    EXPECT_EQ(e, (Point{100, 50}));
+    EXPECT_EQ(at, (Point{100, 50}));
+    ASSERT_FALSE(arcTo.empty());
+    EXPECT_EQ(arcTo.back(), Line({150, 150}));
 }
 
 TEST(Shapes, BezierEllipseRunsCounterClockwiseFromTheTop) {
@@ -258,4 +278,22 @@ TEST(Shapes, ArcToFromOutsideOnTheEndsRayKeepsItsControlsOnTheirSide) {
     const Point c1 = got[1].points[0];
     EXPECT_LT(c1.x, 200);
     EXPECT_LT(c1.y, 0);
+}
+
+// Points on the axes fall in the quarters of the boundary rule; the bottom end (0, -b) is in
+// quarter 3, from where an arc starting there steps on to quarter 4.
+TEST(Shapes, QuadrantsOfPointsOnTheAxes) {
+    const std::pair<Point, int> cases[] = {
+        {{0, 0}, 1},  {{5, 0}, 1},  {{0, 5}, 1},   {{-5, 0}, 2}, {{-5, 5}, 2},
+        {{0, -5}, 3}, {{-5, -5}, 3}, {{5, -5}, 4}, {{5, -1}, 4},
+    };
+    for (const auto& [v, q] : cases) EXPECT_EQ(GetQuadrant(v), q) << v.x << "," << v.y;
+}
+
+TEST(Shapes, ArcFromTheBottomEndToTheRightEndIsOneQuarter) {
+    auto got = Record([](plat::Dc& dc) {
+        DrawEllipseArc(&dc, kBox, kNoTurn, {100, 200}, {300, 50}, 0, true, ARC_OPEN, nullptr, nullptr, false);
+    });
+    const std::vector<OutlineRecord> want = {Move({100, 100}), Bez({{156, 100}, {200, 78}, {200, 50}})};
+    EXPECT_EQ(got, want);
 }

@@ -186,6 +186,19 @@ TEST(DataManager, StaleReserveBytesNeverReappear) {
     ASSERT_TRUE(dm.ClearData(id, false));
     ASSERT_TRUE(dm.InsertData(id, 3, "Q", 1));
     EXPECT_EQ(DataOf(dm, id), (Bytes{0, 0, 0, 'Q'}));
+
+    // Growing within the block it already has: the bytes regained from the reserve were
+    // the old content's and must read as zero.
+    const std::uint32_t kept = dm.NewHandle(0);
+    ASSERT_TRUE(dm.InsertData(kept, 0, ff.data(), 16));
+    ASSERT_TRUE(dm.ClearData(kept, false));
+    ASSERT_TRUE(dm.InsertData(kept, 10, "Q", 1));
+    Bytes gap(10, 0);
+    gap.push_back('Q');
+    EXPECT_EQ(DataOf(dm, kept), gap);
+    ASSERT_TRUE(dm.DeleteData(kept, 2, 9));
+    ASSERT_TRUE(dm.InsertData(kept, 8, "R", 1));
+    EXPECT_EQ(DataOf(dm, kept), (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 'R'}));
 }
 
 TEST(DataManager, NoDataHandles) {

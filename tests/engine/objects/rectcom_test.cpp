@@ -636,6 +636,22 @@ TEST_F(RectComTest, TheShadowLiesAtItsOffset) {
     }
 }
 
+TEST_F(RectComTest, TheShadowOffsetOfEveryDirection) {
+    struct Case {
+        int dir;
+        CSize offset;
+    };
+    const Case cases[] = {{0, {0, 0}},    {1, {-30, -30}}, {2, {0, -30}}, {3, {30, -30}}, {4, {30, 0}},
+                          {5, {30, 30}},  {6, {0, 30}},    {7, {-30, 30}}, {8, {-30, 0}}, {9, {0, 0}},
+                          {-1, {0, 0}}};
+    CRectCom figure;
+    figure.shadowWidth = 30;
+    for (const Case& c : cases) {
+        figure.shadowDir = c.dir;
+        EXPECT_EQ(figure.ShadowOffset(), c.offset) << c.dir;
+    }
+}
+
 TEST_F(RectComTest, TheShadowOffsetIsConvertedToPixels) {
     // 0.1 mm units at 96 dpi: 20 units (2 mm) are about 8 pixels right and down.
     QImage image(80, 80, QImage::Format_RGB32);

@@ -213,6 +213,23 @@ TEST_F(SimpleFiguresTest, ShapesAreOutlinedWithoutFill) {
     }
 }
 
+// Every outline shape keeps to the box rule of the rectangle: its right and bottom edges
+// are drawn on the last pixel inside the rectangle.
+TEST_F(SimpleFiguresTest, ShapesStayInsideTheirRightAndBottomEdges) {
+    for (int kind : {GRAPH_RECTANGLE, GRAPH_ROUNDRECT}) {
+        Canvas canvas({10, 10, 90, 50});
+        CGraphCom graph;
+        graph.kind = kind;
+        graph.OnMessage(OM_DRAW, &canvas.ctx, nullptr);
+        EXPECT_EQ(canvas.At(89, 30), kBlack) << kind;
+        EXPECT_EQ(canvas.At(50, 49), kBlack) << kind;
+        EXPECT_EQ(canvas.At(10, 30), kBlack) << kind;
+        EXPECT_EQ(canvas.At(50, 10), kBlack) << kind;
+        EXPECT_EQ(canvas.At(90, 30), kBackground) << kind;
+        EXPECT_EQ(canvas.At(50, 50), kBackground) << kind;
+    }
+}
+
 TEST_F(SimpleFiguresTest, RoundedCornersAreASixteenthOfTheSize) {
     CGraphCom graph;
     graph.kind = GRAPH_ROUNDRECT;

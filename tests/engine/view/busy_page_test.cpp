@@ -122,4 +122,54 @@ TEST_F(BusyPageTest, EachFigureOfAMixedPageDrawsAsItDoesAlone) {
     }
 }
 
+// At the default line width the ellipse's outline is closed all round, also at its lowest
+// and rightmost points, and its fill stays inside the outline in every row and column.
+TEST_F(BusyPageTest, TheEllipseOutlineIsClosedAndHoldsItsFill) {
+    const CRect r{100, 100, 400, 300};
+    const QImage img = Render({[&] {
+        return Figure(kEllipse, r, [](CRichGraph& g) {
+            g.fillKind = FILL_COLOR;
+            g.fillColor = 0x00FF00;
+        });
+    }});
+    const QRect box = Pixels(r).adjusted(-3, -3, 3, 3);
+    const QRgb ink = qRgb(0, 0, 0), fill = qRgb(0, 255, 0);
+    auto at = [&](int x, int y) { return img.pixel(x, y) | 0xFF000000; };
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool rows = pass == 0;
+        const int lines = rows ? box.height() : box.width(), along = rows ? box.width() : box.height();
+        for (int i = 0; i < lines; ++i) {
+            int firstInk = -1, lastInk = -1, firstFill = -1, lastFill = -1;
+            for (int j = 0; j < along; ++j) {
+                const QRgb p = rows ? at(box.left() + j, box.top() + i) : at(box.left() + i, box.top() + j);
+                if (p == ink) {
+                    if (firstInk < 0) firstInk = j;
+                    lastInk = j;
+                } else if (p == fill) {
+                    if (firstFill < 0) firstFill = j;
+                    lastFill = j;
+                }
+            }
+            if (firstFill < 0) continue;
+            EXPECT_TRUE(firstInk >= 0 && firstInk < firstFill && lastFill < lastInk)
+                << (rows ? "row " : "column ") << i << ": fill " << firstFill << ".." << lastFill << ", outline "
+                << firstInk << ".." << lastInk;
+        }
+    }
+    // The lowest point: the outline runs through the bottom centre, with nothing below it.
+    const QRect e = Pixels(r);
+    const int cx = (e.left() + e.right()) / 2;
+    int bottom = -1;
+    for (int y = e.top(); y <= box.bottom(); ++y)
+        if (at(cx, y) == ink) bottom = y;
+    ASSERT_GE(bottom, 0);
+    EXPECT_EQ(at(cx, bottom - 1), fill);
+    for (int x = cx - 10; x <= cx + 10; ++x) {
+        bool inked = false;
+        for (int y = bottom - 1; y <= bottom; ++y) inked = inked || at(x, y) == ink;
+        EXPECT_TRUE(inked) << "gap at " << x;
+        EXPECT_NE(at(x, bottom + 1), ink) << "stray pixel at " << x;
+    }
+}
+
 }  // namespace

@@ -102,6 +102,19 @@ TEST_F(ViewPaintTest, HandlesOnlyForSelectedFigures) {
     EXPECT_EQ(far->Count(OM_DRAW), 0);
 }
 
+// The handles are a pass of their own after all figures: a later figure that covers a
+// lower selected figure's corner does not hide the handle there.
+TEST_F(ViewPaintTest, HandlesLieAboveLaterFigures) {
+    SolidFigure* cover = Add({250, 150, 500, 400}, 0, 0x00FF00);
+    const QPoint corner = PixelOf({300, 200});
+    EXPECT_EQ(view->RenderClientArea().pixel(corner), kGreen);
+    view->AddToSelection(figure, false);
+    const QImage shown = view->RenderClientArea();
+    EXPECT_NE(shown.pixel(corner), kGreen);
+    EXPECT_EQ(figure->Count(OM_DRAWHANDLES), 1);
+    EXPECT_EQ(cover->Count(OM_DRAWHANDLES), 0);
+}
+
 // A figure that claims its area and paints nothing there, so the pixels show whether the
 // background was filled under it.
 class ClaimOnly : public SolidFigure {

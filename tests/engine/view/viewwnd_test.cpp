@@ -2,6 +2,8 @@
 #include "engine/view/viewwnd_menu.h"
 #include "tests/engine/view/view_fixture.h"
 
+#include <new>
+
 #include "platform/ui/clipboard.h"
 
 #include <QScrollBar>
@@ -110,6 +112,36 @@ TEST_F(ViewTest, WheelScrollsOneLinePerFullNotch) {
     EXPECT_EQ(v->value(), 10);
 }
 
+// Over the scroll bars the wheel is the view's too: one line up or down whichever bar is
+// under the pointer, and nothing with Shift or Ctrl (the bars' own handling would scroll
+// three lines, sideways, or a page).
+TEST_F(ViewTest, WheelOverTheScrollBarsScrollsOneLineToo) {
+    Add({0, 0, 20000, 20000});
+    QScrollBar* v = view->verticalScrollBar();
+    QScrollBar* h = view->horizontalScrollBar();
+    view->OnScroll(0x05FF, 10, true);
+    view->OnScroll(0xFF05, 10, true);
+    ASSERT_EQ(v->value(), 10);
+    ASSERT_EQ(h->value(), 10);
+    auto wheelOn = [](QWidget* bar, int delta, Qt::KeyboardModifiers mods) {
+        const QPointF at(bar->width() / 2.0, bar->height() / 2.0);
+        QWheelEvent e(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(bar, &e);
+    };
+    wheelOn(v, 120, Qt::NoModifier);
+    EXPECT_EQ(v->value(), 9);
+    wheelOn(v, -120, Qt::NoModifier);
+    EXPECT_EQ(v->value(), 10);
+    wheelOn(h, 120, Qt::NoModifier);
+    EXPECT_EQ(v->value(), 9);
+    EXPECT_EQ(h->value(), 10);
+    for (QWidget* bar : {static_cast<QWidget*>(v), static_cast<QWidget*>(h)})
+        for (Qt::KeyboardModifiers mods : {Qt::ControlModifier, Qt::ShiftModifier}) wheelOn(bar, -120, mods);
+    EXPECT_EQ(v->value(), 9);
+    EXPECT_EQ(h->value(), 10);
+}
+
 // ---------------------------------------------------------------- finding figures
 
 TEST_F(ViewTest, ObjectFromPointTopDownInLayerOrder) {
@@ -132,6 +164,19 @@ TEST_F(ViewTest, ObjectFromPointTopDownInLayerOrder) {
     const QPoint tl = PixelOf({300, 300});
     const QPoint br = PixelOf({800, 800});
     EXPECT_EQ(rect, (CRect{tl.x(), tl.y(), br.x(), br.y()}));
+}
+
+// A selected figure is also found on its handles, which stand out past its corners; an
+// unselected one only on itself.
+TEST_F(ViewTest, ObjectFromPointFindsASelectedFigureByItsHandles) {
+    SolidFigure* a = Add({300, 300, 600, 600});
+    const QPoint corner = PixelOf({300, 300});
+    const CPoint outside{corner.x() - 2, corner.y() - 2};
+    EXPECT_EQ(view->ObjectFromPoint(outside), nullptr);
+    view->AddToSelection(a, false);
+    EXPECT_EQ(view->ObjectFromPoint(outside), a);
+    const CPoint far{corner.x() - 30, corner.y() - 30};
+    EXPECT_EQ(view->ObjectFromPoint(far), nullptr);
 }
 
 TEST_F(ViewTest, ObjectFromPointFollowsTheScrollPosition) {
@@ -297,6 +342,27 @@ TEST_F(ViewTest, DeleteSelectionDeletesOnlySelectedFigures) {
     EXPECT_TRUE(view->Selection().empty());
 }
 
+// A parked selection names its figures by address and serial: a new figure that happens to
+// get a deleted one's address is not selected by the restore.
+TEST_F(ViewTest, RestoringTheSelectionSkipsAFigureThatReusedAnAddress) {
+    SolidFigure* a = Add({100, 100, 200, 200});
+    SolidFigure* b = Add({300, 100, 400, 200});
+    view->AddToSelection(a, false);
+    view->AddToSelection(b, true);
+    view->SaveSelection();
+    view->RemoveFromSelection();
+    // a goes, and a new figure is built in its very memory.
+    std::unique_ptr<CBaseCom> gone = Page().DetachObject(Page().IndexOfObject(a));
+    CBaseCom* memory = gone.release();
+    memory->~CBaseCom();
+    auto* reborn = new (memory) SolidFigure();
+    reborn->rect = {100, 100, 200, 200};
+    Page().AddObject(std::unique_ptr<CBaseCom>(reborn));
+    ASSERT_EQ(static_cast<CBaseCom*>(reborn), static_cast<CBaseCom*>(a));
+    view->RestoreSelection();
+    EXPECT_EQ(view->Selection(), (std::vector<CBaseCom*>{b}));
+}
+
 TEST_F(ViewTest, PageChangeForgetsEverythingOfThePageLeft) {
     SolidFigure* a = Add({100, 100, 400, 400});
     view->PageList().AppendPage();
@@ -426,15 +492,27 @@ TEST_F(ViewTest, FiguresAtTheEndsOfTheCoordinateRangeAreHandledSafely) {
     // A stored page may carry any zoom; at a thousandfold every one of these maps beyond
     // the pixel range.
     Page().zoomX = Page().zoomY = 1000000;
-    for (const CRect& r : extremes) {
+    const QSize client = view->viewport()->size();
+    const CRect whole{-1, -1, client.width() + 1, client.height() + 1};
+    // Whether the figure covers the client area's top-left part at this zoom.
+    const bool covers[] = {true, false, false, true};
+    for (std::size_t i = 0; i < std::size(extremes); ++i) {
+        SCOPED_TRACE(i);
+        const CRect& r = extremes[i];
+        view->RemoveFromSelection();  // the view lets go of the last case's figure first
+        while (Page().ObjectCount() > 0) Page().DetachObject(0);
         view->InvalidateLogical(&r);
         SolidFigure* f = Add(r);
         view->AddToSelection(f, false);
         view->InvalidateObject(f);
-        view->ObjectFromPoint({5, 5});
+        // The bounds in pixels are cut to the client area (plus the pixel the repaint adds
+        // round it), never wrapped round: all of it, or nothing when the figure lies outside.
+        const CRect px = view->GetObjectDeviceRect(f);
+        EXPECT_EQ(px, covers[i] ? whole : CRect{}) << px.left << "," << px.top << "," << px.right << "," << px.bottom;
+        EXPECT_EQ(view->ObjectFromPoint({5, 5}), covers[i] ? f : nullptr);
+        const QImage shown = view->RenderClientArea();
+        EXPECT_EQ(shown.pixel(5, 5) == qRgb(255, 0, 0), covers[i]);
     }
-    view->RenderClientArea();
-    SUCCEED();
 }
 
 // ---------------------------------------------------------------- buttons

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 TEST(WindowPlace, WindowsAreShiftedBackOntoTheScreen) {
     const QRect s = QGuiApplication::primaryScreen()->geometry();
     const QSize size(200, 100);
@@ -18,6 +20,9 @@ TEST(WindowPlace, WindowsAreShiftedBackOntoTheScreen) {
          QPoint(s.left() + s.width() - size.width(), s.top() + s.height() - size.height())},
         {QPoint(s.left() - 7, s.top() + s.height()), QPoint(s.left(), s.top() + s.height() - size.height())},
         {QPoint(s.left() + s.width() - size.width(), s.top()), QPoint(s.left() + s.width() - size.width(), s.top())},
+        // Corners at the ends of the coordinate range, as figures far out on a page give.
+        {QPoint(INT_MAX - 10, INT_MIN), QPoint(s.left() + s.width() - size.width(), s.top())},
+        {QPoint(INT_MIN, INT_MAX), QPoint(s.left(), s.top() + s.height() - size.height())},
     };
     for (const Case& c : cases) {
         QWidget w(nullptr, Qt::Tool);
