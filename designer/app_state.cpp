@@ -1,21 +1,6 @@
 #include "designer/app_state.h"
 
-#include <sqlite3.h>
-
 namespace ds {
-
-FigureDatabase::~FigureDatabase() { Close(); }
-
-void FigureDatabase::Adopt(sqlite3* db) {
-    Close();
-    db_ = db;
-}
-
-void FigureDatabase::Close() {
-    if (db_)
-        sqlite3_close(db_);
-    db_ = nullptr;
-}
 
 AppState::AppState(rt::Runtime& rt, const UnitLibrary& lib) : runtime(rt), library(lib) {}
 
@@ -34,7 +19,6 @@ std::unique_ptr<AppState> SetUpGlobals(rt::Runtime& runtime, const UnitLibrary& 
     state->g_workFigures.emplace(runtime, library);
     state->g_previewFigure.emplace(runtime, library);
     state->g_undoHistory = std::make_unique<UndoHistory>();
-    state->g_figureDb = std::make_unique<FigureDatabase>();
     return state;
 }
 
@@ -48,17 +32,7 @@ void TearDownGlobals(std::unique_ptr<AppState>& state) {
     s.g_previewFigure.reset();
     s.g_undoHistory.reset();
     s.g_startDocument = {};
-    s.g_drawSteps = {};
-    s.g_paramEdits = {};
-    s.g_paramNameLabels = {};
-    s.g_paramDescLabels = {};
-    s.g_actionDescriptions = {};
-    s.g_paramDescriptions = {};
-    s.g_actionNames = {};
-    s.g_paramCounts = {};
-    s.g_figureDb.reset();
-    s.g_currentFigureName = {};
-    s.g_exportText = {};
+    s.g_designer = {};
     state.reset();
 }
 

@@ -5,6 +5,7 @@
 // is also the order in which they are made; the figure sets go first, while the runtime they
 // belong to still stands.
 
+#include "designer/custom/designer_window.h"
 #include "platform/archive.h"
 #include "runtime/figure_interface.h"
 #include "runtime/runtime.h"
@@ -15,10 +16,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class QLabel;
-class QWidget;
-struct sqlite3;
 
 namespace ds {
 
@@ -35,30 +32,6 @@ struct UndoHistory {
     const plat::Bytes& slot(int i) const { return snapshots[static_cast<std::size_t>(i)]; }
 };
 
-// One step of a custom figure being designed: the drawing action, a remark and the texts of
-// its nine parameters (GBK).
-struct DrawStep {
-    std::int32_t action = 0;
-    std::string remark;
-    std::array<std::string, 9> params;
-};
-
-// The figure store's connection; opened by the designer window, closed when it is released.
-class FigureDatabase {
-public:
-    FigureDatabase() = default;
-    ~FigureDatabase();
-    FigureDatabase(const FigureDatabase&) = delete;
-    FigureDatabase& operator=(const FigureDatabase&) = delete;
-
-    sqlite3* handle() const { return db_; }
-    void Adopt(sqlite3* db);
-    void Close();
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
 struct AppState {
     AppState(rt::Runtime& runtime, const UnitLibrary& library);
 
@@ -72,20 +45,9 @@ struct AppState {
     std::unique_ptr<UndoHistory> g_undoHistory;
     bool g_undoRestoring = false;
     plat::Bytes g_startDocument;
-    std::vector<DrawStep> g_drawSteps;
-    std::vector<QWidget*> g_paramEdits;
-    std::vector<std::string> g_actionDescriptions;
-    std::vector<QLabel*> g_paramNameLabels;
-    std::vector<QLabel*> g_paramDescLabels;
-    std::vector<std::string> g_paramDescriptions;
-    std::vector<std::int32_t> g_paramCounts;
-    std::int32_t g_editMode = 0;
-    bool g_stepsModified = false;
-    std::vector<std::string> g_actionNames;
-    std::unique_ptr<FigureDatabase> g_figureDb;
-    std::string g_currentFigureName;
-    std::int32_t g_currentFigureId = -1;
-    std::string g_exportText;
+    // What the custom figure designer edits (its steps, edit mode, the figure being edited and
+    // the last export); the window's units and action tables live with the window itself.
+    custom::DesignerState g_designer;
 };
 
 // The default drawing program of the catalogue entry 自定义: a line over the top-left

@@ -1,5 +1,6 @@
 #include "designer/main_window.h"
 
+#include "designer/custom_figure_designer.h"
 #include "designer/settings_file.h"
 #include "designer/toolbar_icons.h"
 #include "platform/gbk.h"
@@ -764,6 +765,7 @@ int StartProgram() {
     int rc = 0;
     {
         MainWindow window(*globals, QCoreApplication::applicationDirPath());
+        InstallCustomFigureDesigner(window);
         window.show();
         rc = QApplication::exec();
     }
