@@ -71,6 +71,8 @@ std::optional<QByteArray> Encode(const QString& text) {
     return QByteArray(gbk->data(), static_cast<qsizetype>(gbk->size()));
 }
 
+// A last line without its LF (perhaps with a lone CR) gets a whole line end before a line is
+// put after it; otherwise the new line would join it.
 const QByteArray kCrLf("\r\n");
 
 QByteArray ReadWholeFile(const QString& path, bool* failed = nullptr) {
@@ -150,11 +152,11 @@ std::optional<QByteArray> IniWrite(const QByteArray& file, const QString& sectio
         if (replaced)
             continue;
         if (!sectionAt) {
-            if (!lines.empty() && lines.back().end.isEmpty())
+            if (!lines.empty() && !lines.back().end.endsWith('\n'))
                 lines.back().end = kCrLf;
             lines.push_back({*header, kCrLf});
             insertAt = lines.size();
-        } else if (insertAt > 0 && lines[insertAt - 1].end.isEmpty()) {
+        } else if (insertAt > 0 && !lines[insertAt - 1].end.endsWith('\n')) {
             lines[insertAt - 1].end = kCrLf;
         }
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{*entry, kCrLf});

@@ -124,3 +124,22 @@ TEST_F(CanvasSettingsTest, AFileThatCannotBeWrittenIsReportedAndLeftAlone) {
     }
     QFile::setPermissions(iniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
+
+TEST_F(CanvasSettingsTest, ANewLineNeverJoinsAnUnfinishedLastLine) {
+    const struct {
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {G("x=1\r"), G("x=1\r\n[属性]\r\n边框=7\r\n")},
+        {G("x=1"), G("x=1\r\n[属性]\r\n边框=7\r\n")},
+        {G("[属性]\r\nx=1\r"), G("[属性]\r\nx=1\r\n边框=7\r\n")},
+        {G("[属性]"), G("[属性]\r\n边框=7\r\n")},
+        {QByteArray(), G("[属性]\r\n边框=7\r\n")},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QByteArray> out = ds::IniWrite(c.before, U("属性"), {{U("边框"), U("7")}});
+        ASSERT_TRUE(out) << c.before.toHex().constData();
+        EXPECT_EQ(*out, c.after) << c.before.toHex().constData();
+        EXPECT_EQ(ds::IniRead(*out, U("属性"), U("边框")), U("7"));
+    }
+}
