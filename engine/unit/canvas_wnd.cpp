@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <limits>
 
+#include "engine/dialogs/engine_dialog_port.h"
 #include "engine/unit/canvas_unit.h"
 #include "engine/unit/unit_input.h"
 #include "engine/view/page.h"
@@ -75,6 +76,7 @@ bool CCanvasWnd::Create(QWidget* parent, int controlId, const QRect& rect) {
         return false;
     }
     view_->SetInputListener(this);
+    view_->SetDialogPort(&EngineDialogs());
     PlaceView();
     return true;
 }

@@ -17,11 +17,13 @@
 #include "engine/view/viewwnd.h"
 #include "engine/view/viewwnd_menu.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/scripted_prompts.h"
 #include "runtime/figure_window.h"
 #include "runtime/runtime.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -406,7 +408,32 @@ protected:
     CCanvasWnd* canvas = nullptr;
 };
 
+namespace {
+
+// The popup's 属性 opens the property dialog: every other one is left with OK as it was
+// shown, the rest cancelled, and a message box it raises is acknowledged.
+class DialogAnswers : public plat::ScriptedPrompts {
+public:
+    int RunDialog(QDialog& dialog) override {
+        dialog.show();
+        if (ok_ = !ok_; ok_)
+            dialog.accept();
+        else
+            dialog.reject();
+        dialog.hide();
+        return dialog.result();
+    }
+    plat::MessageAnswer Message(const plat::MessageRequest&, QWidget*) override { return plat::MessageAnswer::Ok; }
+
+private:
+    bool ok_ = false;
+};
+
+}  // namespace
+
 TEST_P(RandomOperationTest, EveryStepKeepsTheDocumentWholeAndTheViewOnItsPage) {
+    DialogAnswers answers;
+    plat::ScopedPrompts scope(answers);
     RandomOperations run(runtime, canvas, GetParam());
     run.baseSets_ = liveSets;
     canvas->View()->SetFigureSource(&run.source);

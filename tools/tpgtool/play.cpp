@@ -7,10 +7,13 @@
 #include "engine/view/page.h"
 #include "engine/view/viewwnd.h"
 #include "platform/gbk.h"
+#include "platform/png_writer.h"
+#include "platform/ui/scripted_prompts.h"
 #include "runtime/command_call.h"
 #include "runtime/runtime.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -86,7 +89,11 @@ class Player {
 public:
     static constexpr rt::UnitKey kUnit{1, 1};
 
-    explicit Player(std::FILE* out) : out_(out), recorder_(view_, out) {}
+    explicit Player(std::FILE* out) : out_(out), recorder_(view_, out) {
+        // A modal question nobody scripted is answered as a closed window and reported,
+        // so a replay never waits for a person.
+        prompts_.SetUnansweredHandler([this](const QString& what) { Print("unanswered: " + what.toStdString()); });
+    }
     // The canvas goes first, while what its view points at is still there.
     ~Player() { runtime_.destroyUnit(kUnit); }
 
@@ -169,12 +176,15 @@ public:
     CViewWnd& View() { return *view_; }
     PredefinedFigureSource& Source() { return source_; }
     rt::Runtime& Runtime() { return runtime_; }
+    plat::ScriptedPrompts& Prompts() { return prompts_; }
     void Print(const std::string& line) {
         if (out_) std::fprintf(out_, "%s\n", line.c_str());
     }
 
 private:
     std::FILE* out_;
+    plat::ScriptedPrompts prompts_;
+    plat::ScopedPrompts promptsInForce_{prompts_};
     rt::Runtime runtime_;
     CViewWnd* view_ = nullptr;
     Recorder recorder_;
@@ -415,6 +425,27 @@ void RunIface(Player& p, const Command& c) {
     p.Runtime().allocator().free(value);
 }
 
+std::string CheckDialog(const Command& c) {
+    if (c.words.size() != 1 || (c.words[0] != "ok" && c.words[0] != "cancel")) return "usage: dialog ok|cancel";
+    return {};
+}
+
+// Answers the next modal dialog that opens: OK runs the dialog's own OK (its checks may
+// keep it open, which then counts as cancelled), cancel closes it.
+void AnswerDialog(Player& p, const Command& c) {
+    const bool ok = c.words[0] == "ok";
+    p.Prompts().AnswerDialog([&p, ok](QDialog& dialog) {
+        if (ok)
+            dialog.accept();
+        else
+            dialog.reject();
+        const bool closed = dialog.result() == QDialog::Accepted;
+        p.Print("dialog \"" + dialog.windowTitle().toStdString() + "\": " +
+                (ok ? (closed ? "ok" : "ok refused") : "cancel"));
+        return dialog.result();
+    });
+}
+
 void RunMenu(Player& p, const Command& c) {
     long long id = 0;
     ParseCommandId(c.words[0], id);
@@ -472,6 +503,7 @@ const std::vector<Row>& Table() {
         {"palette", {{"KIND", 0, 110}}, false, false,
          [](P& p, const C& c) { p.Source().Choose(static_cast<int>(c.numbers[0])); }},
         {"menu", {}, false, false, RunMenu, "ID", CheckMenu},
+        {"dialog", {}, false, false, AnswerDialog, "ok|cancel", CheckDialog},
         {"call", {}, false, false, RunCall, "NAME ARG...", CheckCall},
         {"iface", {}, false, false, RunIface, "I,J,... NAME ARG...", CheckIface},
     };
@@ -640,7 +672,7 @@ PlayResult Play(const std::vector<std::uint8_t>& document, const Script& script,
     result.document.assign(content.begin(), content.end());
     if (pngPath) {
         const QImage image = view.RenderClientArea();
-        if (image.isNull() || !image.save(QString::fromLocal8Bit(pngPath), "PNG")) result.exitCode = 2;
+        if (image.isNull() || !plat::SavePngFast(image, QString::fromLocal8Bit(pngPath))) result.exitCode = 2;
     }
     return result;
 }

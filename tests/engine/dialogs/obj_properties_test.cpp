@@ -1,8 +1,10 @@
 #include "engine/dialogs/obj_dialog.h"
 
+#include "engine/dialogs/engine_dialog_port.h"
 #include "engine/dialogs/unit_edit.h"
 #include "engine/objects/richline.h"
 #include "engine/view/viewwnd.h"
+#include "engine/view/viewwnd_menu.h"
 #include "platform/gbk.h"
 #include "platform/ui/scripted_prompts.h"
 
@@ -115,4 +117,20 @@ TEST_F(PropertiesCommand, CancelOrNoChangeLeavesTheFigure) {
     });
     RunObjectProperties(view);
     EXPECT_EQ(box->rect, (CRect{100, 100, 600, 400}));
+}
+
+TEST_F(PropertiesCommand, ThePopupCommandOpensTheDialogThroughTheViewsPort) {
+    CRectCom* box = Add({100, 100, 600, 400});
+    view.AddToSelection(box, false);
+    view.SetDialogPort(&EngineDialogs());
+    prompts.AnswerDialog([](QDialog& dialog) {
+        auto& d = static_cast<CObjDialog&>(dialog);
+        d.Edit(IDC_OBJ_ROTATION)->setText(QStringLiteral("30"));
+        d.accept();
+        return d.result();
+    });
+    EXPECT_TRUE(view.OnCommand(ID_VIEW_PROPERTIES));
+    EXPECT_EQ(box->rotation, 300);
+    EXPECT_EQ(prompts.dialogs().size(), 1u);
+    view.SetDialogPort(nullptr);
 }
