@@ -2,10 +2,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QSemaphore>
-#include <QThreadPool>
-
-#include <cstdlib>
 
 #include "engine/objects/runtime_class.h"
 
@@ -17,31 +13,16 @@
 // running them agrees.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+// The leak checker looks after every input that kept memory, and at exit. With this
+// compiler's sanitizer runtime on this C library, its walk over the threads' dynamic TLS
+// blocks now and then faults in its tracer ("Tracer caught signal 11 ... LeakSanitizer has
+// encountered a fatal error", with no "ERROR:" line); libFuzzer files that as a crash of the
+// current input, which at those moments is the empty one: a crash file that replays clean,
+// about one in a hundred fuzzing processes. Not following __tls_get_addr leaves that walk
+// out; nothing of ours keeps memory in another library's dynamic TLS.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace fuzzsupport {
-
-namespace {
-
-// Qt scales and converts large images on the threads of its global pool, made when work
-// comes and ended after half a minute idle. The leak checker suspends every thread when it
-// looks, after an input that kept memory and at exit; when a thread is being made or is
-// ending at that moment, the checker faults ("Tracer caught signal 11 ... LeakSanitizer has
-// encountered a fatal error", with no "ERROR:" line) and libFuzzer files it as a crash of
-// the current input, the empty one between inputs: a crash file that replays clean. So the
-// pool gets one thread, made here and never ended while fuzzing, and is stopped at exit
-// before the checker's last look (registered after the sanitizer's exit handler, this runs
-// before it).
-void KeepImageThreadsStill() {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setMaxThreadCount(1);
-    pool->setExpiryTimeout(-1);
-    QSemaphore started;
-    pool->start([&started] { started.release(); });
-    started.acquire();
-}
-
-void StopImageThreads() { QThreadPool::globalInstance()->waitForDone(); }
-
-}  // namespace
 
 void EnsureApplication() {
     static QApplication* app = [] {
@@ -53,8 +34,6 @@ void EnsureApplication() {
         auto* a = new QApplication(argc, argv);
         QFont::insertSubstitution(QString::fromUtf8("宋体"), QStringLiteral("WenQuanYi Zen Hei"));
         RegisterFigureClasses();
-        KeepImageThreadsStill();
-        std::atexit(StopImageThreads);
         return a;
     }();
     (void)app;
