@@ -2,9 +2,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QThreadPool>
-
-#include <cstdlib>
 
 #include "engine/objects/runtime_class.h"
 
@@ -16,21 +13,16 @@
 // running them agrees.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+// The leak checker looks after every input that kept memory, and at exit. With this
+// compiler's sanitizer runtime on this C library, its walk over the threads' dynamic TLS
+// blocks now and then faults in its tracer ("Tracer caught signal 11 ... LeakSanitizer has
+// encountered a fatal error", with no "ERROR:" line); libFuzzer files that as a crash of the
+// current input, which at those moments is the empty one: a crash file that replays clean,
+// about one in a hundred fuzzing processes. Not following __tls_get_addr leaves that walk
+// out; nothing of ours keeps memory in another library's dynamic TLS.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace fuzzsupport {
-
-namespace {
-
-// Qt scales and converts large images on the threads of its global pool, which stay alive
-// for half a minute after their last task. The application object here is never destroyed,
-// so nothing stops them before exit, and the leak checker's look at exit has to suspend
-// them: when one of them ends its idle wait at that moment, the checker faults ("Tracer
-// caught signal 11 ... LeakSanitizer has encountered a fatal error", with no "ERROR:" line),
-// and libFuzzer files it as a crash of the current input, the empty one between inputs.
-// Stopping the pool first leaves the checker only threads that stay put. Registered after
-// the sanitizer's own exit handler, it runs before it.
-void StopImageThreads() { QThreadPool::globalInstance()->waitForDone(); }
-
-}  // namespace
 
 void EnsureApplication() {
     static QApplication* app = [] {
@@ -42,7 +34,6 @@ void EnsureApplication() {
         auto* a = new QApplication(argc, argv);
         QFont::insertSubstitution(QString::fromUtf8("宋体"), QStringLiteral("WenQuanYi Zen Hei"));
         RegisterFigureClasses();
-        std::atexit(StopImageThreads);
         return a;
     }();
     (void)app;

@@ -2,6 +2,8 @@
 
 #include "runtime/command_call.h"
 
+#include "engine/unit/canvas_wnd.h"
+
 namespace rt {
 
 bool FigureWindow::exists() const { return runtime_->unitWidget(key_) != nullptr; }
@@ -28,6 +30,11 @@ std::optional<plat::Bytes> FigureWindow::DocumentContent() const {
 
 void FigureWindow::SetDocumentContent(const plat::Bytes& content) {
     runtime_->setBytesProperty(key_, Own(CanvasProperty::DocumentContent), content);
+}
+
+bool FigureWindow::LastContentIncomplete() const {
+    const auto* canvas = dynamic_cast<const CCanvasWnd*>(widget());
+    return canvas && canvas->LastContentIncomplete();
 }
 
 std::int32_t FigureWindow::CurrentPage() const { return intOf(CanvasProperty::CurrentPage, -1); }

@@ -34,6 +34,9 @@ public:
     // The canvas's own properties. DocumentContent gives none only when there is no canvas.
     std::optional<plat::Bytes> DocumentContent() const;
     void SetDocumentContent(const plat::Bytes& content);
+    // True when the last content the canvas was given could be read only in part: it shows
+    // what was read, and writing it back would lose the rest. False without a canvas.
+    bool LastContentIncomplete() const;
     std::int32_t CurrentPage() const;  // −1 without a canvas or a current page
     void SetCurrentPage(std::int32_t page);
     std::int32_t PageCount() const;

@@ -16,7 +16,7 @@ namespace {
 
 // Figure indices of the table (catalogue number less one).
 constexpr int kRectangle = 2, kRoundRect = 6, kEllipse = 10, kDecision = 30, kProcess = 28, kTerminator = 36,
-              kData = 31, kDownArrowLine = 84, kRightArrow = 64, kStar5 = 61, kCube = 16, kCylinder = 14,
+              kData = 31, kDownArrowLine = 84, kRightArrowLine = 81, kRightArrow = 64, kStar5 = 61, kCube = 16, kCylinder = 14,
               kCallout = 57, kSmiley = 19;
 
 void AddFigure(CViewPage& page, int kind, CRect r, plat::Colour fill, const char* text = nullptr) {
@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     AddFigure(*flow, kProcess, {350, 1400, 950, 1650}, 0xFFFFFF, "处理");
     AddFigure(*flow, kDownArrowLine, {600, 1650, 700, 1800}, 0xFFFFFFFF);
     AddFigure(*flow, kTerminator, {400, 1800, 900, 2000}, 0xE0F0D0, "结束");
+    AddFigure(*flow, kRightArrowLine, {950, 1000, 1150, 1100}, 0xFFFFFFFF);
     AddFigure(*flow, kCallout, {1150, 850, 1800, 1150}, 0xC8FFFF, "无效时重读");
 
     CViewPage* shapes = list.AppendPage();
