@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <cstdlib>
@@ -20,14 +21,24 @@ namespace fuzzsupport {
 
 namespace {
 
-// Qt scales and converts large images on the threads of its global pool, which stay alive
-// for half a minute after their last task. The application object here is never destroyed,
-// so nothing stops them before exit, and the leak checker's look at exit has to suspend
-// them: when one of them ends its idle wait at that moment, the checker faults ("Tracer
-// caught signal 11 ... LeakSanitizer has encountered a fatal error", with no "ERROR:" line),
-// and libFuzzer files it as a crash of the current input, the empty one between inputs.
-// Stopping the pool first leaves the checker only threads that stay put. Registered after
-// the sanitizer's own exit handler, it runs before it.
+// Qt scales and converts large images on the threads of its global pool, made when work
+// comes and ended after half a minute idle. The leak checker suspends every thread when it
+// looks, after an input that kept memory and at exit; when a thread is being made or is
+// ending at that moment, the checker faults ("Tracer caught signal 11 ... LeakSanitizer has
+// encountered a fatal error", with no "ERROR:" line) and libFuzzer files it as a crash of
+// the current input, the empty one between inputs: a crash file that replays clean. So the
+// pool gets one thread, made here and never ended while fuzzing, and is stopped at exit
+// before the checker's last look (registered after the sanitizer's exit handler, this runs
+// before it).
+void KeepImageThreadsStill() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
+    QSemaphore started;
+    pool->start([&started] { started.release(); });
+    started.acquire();
+}
+
 void StopImageThreads() { QThreadPool::globalInstance()->waitForDone(); }
 
 }  // namespace
@@ -42,6 +53,7 @@ void EnsureApplication() {
         auto* a = new QApplication(argc, argv);
         QFont::insertSubstitution(QString::fromUtf8("宋体"), QStringLiteral("WenQuanYi Zen Hei"));
         RegisterFigureClasses();
+        KeepImageThreadsStill();
         std::atexit(StopImageThreads);
         return a;
     }();

@@ -7,15 +7,6 @@ namespace plat {
 
 void ThrowArchive(ArchiveException::Kind kind, const char* what) { throw ArchiveException(kind, what); }
 
-void ByteWriter::u16(std::uint16_t v) {
-    buf_.push_back(static_cast<std::uint8_t>(v));
-    buf_.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void ByteWriter::u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) buf_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 void ByteWriter::u64(std::uint64_t v) {
     for (int i = 0; i < 8; ++i) buf_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
@@ -51,34 +42,12 @@ void ByteWriter::patchU32(std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) buf_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-void ByteReader::require(std::size_t n) const {
-    if (n > remaining()) ThrowArchive(ArchiveException::EndOfFile);
-}
+void ByteReader::ThrowShort() { ThrowArchive(ArchiveException::EndOfFile); }
 
 void ByteReader::requireElements(std::uint64_t count, std::uint64_t elementSize) const {
     if (elementSize != 0 && count > std::numeric_limits<std::uint64_t>::max() / elementSize)
         ThrowArchive(ArchiveException::EndOfFile);
     if (count * elementSize > remaining()) ThrowArchive(ArchiveException::EndOfFile);
-}
-
-std::uint8_t ByteReader::u8() {
-    require(1);
-    return data_[pos_++];
-}
-
-std::uint16_t ByteReader::u16() {
-    require(2);
-    std::uint16_t v = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
-    pos_ += 2;
-    return v;
-}
-
-std::uint32_t ByteReader::u32() {
-    require(4);
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(data_[pos_ + i]) << (8 * i);
-    pos_ += 4;
-    return v;
 }
 
 std::uint64_t ByteReader::u64() {

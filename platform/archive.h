@@ -41,9 +41,16 @@ class ByteWriter {
 public:
     ByteWriter() = default;
 
+    // Room for n more bytes without growing on the way.
+    void reserve(std::size_t n) { buf_.reserve(buf_.size() + n); }
     void u8(std::uint8_t v) { buf_.push_back(v); }
-    void u16(std::uint16_t v);
-    void u32(std::uint32_t v);
+    void u16(std::uint16_t v) {
+        buf_.push_back(static_cast<std::uint8_t>(v));
+        buf_.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+    void u32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) buf_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
     void i16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
     void u64(std::uint64_t v);
@@ -75,9 +82,23 @@ public:
     explicit ByteReader(std::string_view s)
         : data_(reinterpret_cast<const std::uint8_t*>(s.data())), size_(s.size()) {}
 
-    std::uint8_t u8();
-    std::uint16_t u16();
-    std::uint32_t u32();
+    // The small reads are inline: a document is read a few bytes at a time.
+    std::uint8_t u8() {
+        require(1);
+        return data_[pos_++];
+    }
+    std::uint16_t u16() {
+        require(2);
+        const std::uint16_t v = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+        pos_ += 2;
+        return v;
+    }
+    std::uint32_t u32() {
+        require(4);
+        const std::uint8_t* p = data_ + pos_;
+        pos_ += 4;
+        return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+    }
     std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
     std::uint64_t u64();
@@ -94,7 +115,9 @@ public:
     std::string text();
 
     // Throws the end-of-file exception unless n more bytes are there.
-    void require(std::size_t n) const;
+    void require(std::size_t n) const {
+        if (n > size_ - pos_) ThrowShort();
+    }
     // Checks count * elementSize against the remaining bytes without overflow.
     void requireElements(std::uint64_t count, std::uint64_t elementSize) const;
 
@@ -106,6 +129,8 @@ public:
     const std::uint8_t* current() const { return data_ + pos_; }
 
 private:
+    [[noreturn]] static void ThrowShort();
+
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;

@@ -721,8 +721,26 @@ QPolygon Dc::ClipPolygon(const QPolygon& polygon, const QRect& box) {
     return out;
 }
 
+namespace {
+bool g_shortcuts = true;  // painting runs on the GUI thread only
+}  // namespace
+
+void Dc::SetShortcuts(bool on) { g_shortcuts = on; }
+bool Dc::Shortcuts() { return g_shortcuts; }
+
+// A region's rectangles never overlap and every one covers whole pixels, so filling them
+// one by one paints what the region's path would, without scan-converting a path of
+// thousands of edges.
+bool Dc::FillRegionRects(const QRegion& region, const QColor& colour) {
+    ApplyClip();
+    ApplyRop();
+    for (const QRect& r : region) painter_->fillRect(r, colour);
+    return true;
+}
+
 bool Dc::FillRgn(const QRegion& region, const Brush& brush) {
     if (!painter_ || brush.kind == BRUSH_NULL) return true;
+    if (g_shortcuts && brush.kind == BRUSH_SOLID) return FillRegionRects(region, ToQColor(brush.colour));
     QPainterPath p;
     p.addRegion(region);
     const int fill = st_.fillMode;

@@ -312,6 +312,12 @@ public:
     static constexpr int kRegionMargin = 1024;
     QRect RegionLimit() const;
     bool FillRgn(const QRegion& deviceRegion, const Brush& brush);
+    // Painting takes shortcuts that give exactly the pixels of the plain routes: solid
+    // regions are filled rectangle by rectangle and the view builds each figure's regions
+    // once per paint. Switched off, everything goes the plain way, which is what the
+    // shortcuts are checked against. On unless switched off.
+    static void SetShortcuts(bool on);
+    static bool Shortcuts();
     bool PaintRgn(const QRegion& deviceRegion) { return FillRgn(deviceRegion, st_.brush); }
     // Frames every piece of the region's edge with a brush line w x h device pixels thick.
     bool FrameRgn(const QRegion& deviceRegion, const Brush& brush, int w, int h);
@@ -381,6 +387,7 @@ private:
                  const std::uint32_t* rop);
     bool StrokeDevicePath(const QPainterPath& path);
     bool FillDevicePath(const QPainterPath& path, const Brush& brush);
+    bool FillRegionRects(const QRegion& region, const QColor& colour);
     void PaintText(const QString& text, QPointF topLeft, double angleDegrees);
     QBrush QtBrush(const Brush& b) const;
 

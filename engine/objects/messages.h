@@ -18,6 +18,7 @@ class Dc;
 class OutlineRecording;
 }  // namespace plat
 class IObjectView;
+class RegionMemo;
 
 // Message codes.
 constexpr int OM_SETCREATECURSOR = 10001;
@@ -80,6 +81,7 @@ struct ViewDrawContext {
     std::int32_t zoomY = 1000;
     CRect update;                   // update rectangle, same logical coordinates
     std::uint32_t backColor = 0;    // 0x00BBGGRR
+    RegionMemo* regions = nullptr;  // regions built during this paint; none: build each time
 };
 
 // Passed with OM_HITTEST; rectangles and the point in client pixels.

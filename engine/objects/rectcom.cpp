@@ -8,6 +8,7 @@
 #include "engine/drawing/geometry.h"
 #include "engine/drawing/patterns.h"
 #include "engine/objects/archive_helpers.h"
+#include "engine/objects/region_memo.h"
 #include "platform/archive.h"
 #include "platform/gbk.h"
 #include "platform/numbers.h"
@@ -34,13 +35,18 @@ std::int32_t Grow(std::int32_t v, std::int64_t by) { return plat::SaturateInt(st
 // Fonts
 
 LOGFONTA DefaultFigureFont() {
-    LOGFONTA f;
-    f.lfHeight = -32;
-    f.lfCharSet = DEFAULT_CHARSET;
-    f.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-    f.lfQuality = PROOF_QUALITY;
-    SetLogFontFaceName(f, plat::Gbk("宋体"));
-    return f;
+    // Built once: every new figure starts with it, and converting the face name each time
+    // was a fifth of reading a document.
+    static const LOGFONTA font = [] {
+        LOGFONTA f;
+        f.lfHeight = -32;
+        f.lfCharSet = DEFAULT_CHARSET;
+        f.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+        f.lfQuality = PROOF_QUALITY;
+        SetLogFontFaceName(f, plat::Gbk("宋体"));
+        return f;
+    }();
+    return font;
 }
 
 std::string LogFontFaceName(const LOGFONTA& font) {
@@ -317,9 +323,19 @@ bool CRectCom::SegmentHit(CPoint a, CPoint b, CPoint p, int t) const {
 }
 
 std::optional<QRegion> CRectCom::AskRegion(int code, ViewDrawContext& ctx) {
+    // A shadow drawn as the figure again changes the figure for the while: not kept.
+    RegionMemo* memo = g_paintingShadow || !ctx.dc ? nullptr : ctx.regions;
+    const void* self = static_cast<const CBaseCom*>(this);
+    CRect device;
+    if (memo) {
+        device = ctx.dc->LPtoDP(ctx.rect);
+        if (const std::optional<QRegion>* kept = memo->Find(self, code, ctx.dc, ctx.rect, device)) return *kept;
+    }
+    std::optional<QRegion> answer;
     QRegion region;
-    if (OnMessage(code, &ctx, &region) != 0) return std::nullopt;
-    return region;
+    if (OnMessage(code, &ctx, &region) == 0) answer = std::move(region);
+    if (memo) memo->Keep(self, code, ctx.dc, ctx.rect, device, answer);
+    return answer;
 }
 
 void CRectCom::FillWithColor(ViewDrawContext& ctx, std::optional<QRegion>& region, plat::Colour colour) {

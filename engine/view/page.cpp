@@ -352,6 +352,11 @@ DocumentReadResult ReadDocument(CViewPageList& list, const std::uint8_t* data, s
 
 plat::Bytes WriteDocument(CViewPageList& list) {
     plat::ByteWriter w;
+    // Most figure records take a few hundred bytes; room for that up front spares the
+    // buffer its copies while it grows.
+    std::size_t objects = 0;
+    for (int i = 0; CViewPage* page = list.PageAt(i); ++i) objects += std::size_t(page->ObjectCount());
+    w.reserve(4096 + objects * 320);
     plat::Archive ar(w);
     list.SerializePages(ar);
     return w.take();

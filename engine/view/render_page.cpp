@@ -26,6 +26,9 @@ PageRenderResult RenderDocumentPage(const plat::Bytes& document, const PageRende
     view.SetScrollBars(false);
     view.SetBackColor(0xFFFFFF);
     view.setAttribute(Qt::WA_DontShowOnScreen);
+    // The page is painted once, by RenderClientArea below; a paint event on showing would
+    // paint it all a second time for nothing.
+    view.setUpdatesEnabled(false);
     view.show();
     result.read = view.LoadPages(document);
     if (request.page < 0 || request.page >= view.PageList().Count()) {

@@ -2,6 +2,7 @@
 
 #include "engine/drawing/geometry.h"
 #include "engine/objects/basecom.h"
+#include "engine/objects/region_memo.h"
 #include "engine/view/drag_controller.h"
 #include "engine/view/viewwnd_menu.h"
 #include "engine/view/viewwnd_scroll.h"
@@ -759,6 +760,12 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
     ctx.zoomY = EffectiveZoomY();
     ctx.update = update;
     ctx.backColor = backColor_;
+    RegionMemo regions;
+    if (plat::Dc::Shortcuts()) {
+        // A figure keeps its outline region and the region of its closed path.
+        regions.Reserve(2 * ObjectsByLayer().size());
+        ctx.regions = &regions;
+    }
 
     // Pass 0: the figures in the update area claim their regions from the background.
     std::vector<CBaseCom*> shown;
@@ -770,7 +777,11 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
         shown.push_back(o);
         ctx.rect = Offset(o->rect, back);
         QRegion region;
-        if (o->OnMessage(OM_GETREGION, &ctx, &region) == 0 && !region.isEmpty()) claimed.push_back(std::move(region));
+        const bool answered = o->OnMessage(OM_GETREGION, &ctx, &region) == 0;
+        if (ctx.regions)
+            ctx.regions->Keep(o, OM_GETREGION, &dc, ctx.rect, dc.LPtoDP(ctx.rect),
+                              answered ? std::optional<QRegion>(region) : std::nullopt);
+        if (answered && !region.isEmpty()) claimed.push_back(std::move(region));
     }
     background -= UniteRegions(std::move(claimed));
     dc.SaveDC();

@@ -26,6 +26,7 @@
 #include "engine/view/page.h"
 #include "engine/view/render_page.h"
 #include "platform/gbk.h"
+#include "platform/png_writer.h"
 #include "tools/tpgtool/play.h"
 
 namespace {
@@ -220,7 +221,7 @@ int Render(int argc, char** argv) {
         std::fprintf(stderr, "tpgtool: %s: %s\n", path, rendered.error.toLocal8Bit().constData());
         return kCannotRead;
     }
-    if (!rendered.image.save(QString::fromLocal8Bit(out), "PNG")) {
+    if (!plat::SavePngFast(rendered.image, QString::fromLocal8Bit(out))) {
         std::fprintf(stderr, "tpgtool: cannot write %s\n", out);
         return kCannotRead;
     }

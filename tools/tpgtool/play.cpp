@@ -7,6 +7,7 @@
 #include "engine/view/page.h"
 #include "engine/view/viewwnd.h"
 #include "platform/gbk.h"
+#include "platform/png_writer.h"
 #include "platform/ui/scripted_prompts.h"
 #include "runtime/command_call.h"
 #include "runtime/runtime.h"
@@ -671,7 +672,7 @@ PlayResult Play(const std::vector<std::uint8_t>& document, const Script& script,
     result.document.assign(content.begin(), content.end());
     if (pngPath) {
         const QImage image = view.RenderClientArea();
-        if (image.isNull() || !image.save(QString::fromLocal8Bit(pngPath), "PNG")) result.exitCode = 2;
+        if (image.isNull() || !plat::SavePngFast(image, QString::fromLocal8Bit(pngPath))) result.exitCode = 2;
     }
     return result;
 }

@@ -1,0 +1,142 @@
+// The paint's shortcuts (regions filled by their rectangles, each figure's regions built
+// once per paint) must give exactly the pixels of the plain routes, on a busy page of every
+// closed figure kind with labels, fills, shadows, turns, pictures and lines, at several
+// zooms and with a selection showing its handles.
+#include "tests/engine/view/view_fixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/drawing/predefined.h"
+#include "engine/objects/datamanager.h"
+#include "engine/objects/richgraph.h"
+#include "tests/engine/objects/picture_support.h"
+
+using namespace viewtest;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr int kRoundRect = 6;        // 圆角矩形
+constexpr int kEllipse = 10;         // 椭圆
+constexpr int kRightArrowLine = 82;  // 右箭头横线
+
+std::vector<int> ClosedKinds() {
+    std::vector<int> kinds;
+    for (int i = 1; i < PREDEFINED_FIGURE_COUNT; ++i) {
+        const PredefinedFigure* f = GetPredefinedFigure(i);
+        if (f && f->program && !(f->categoryFlags & (PF_OPENLINE | PF_CURVE))) kinds.push_back(i);
+    }
+    return kinds;
+}
+
+std::vector<int> OpenKinds() {
+    std::vector<int> kinds;
+    for (int i = 1; i < PREDEFINED_FIGURE_COUNT; ++i) {
+        const PredefinedFigure* f = GetPredefinedFigure(i);
+        if (f && f->program && (f->categoryFlags & PF_OPENLINE)) kinds.push_back(i);
+    }
+    return kinds;
+}
+
+void Label(CRichGraph& g, const std::string& text) {
+    const std::string record = "\x01"s + text + "\0\0"s;
+    g.SetProperty(PROPKEY_TEXTS, record.data(), static_cast<std::uint16_t>(record.size()));
+}
+
+// Figure i of the mixed page: the kinds in turn, a third labelled, and every few figures
+// another fill, pen, shadow or turn, so that no two neighbours leave the same state behind.
+std::unique_ptr<CBaseCom> MixedFigure(int i, const std::vector<int>& closed, const std::vector<int>& open, CRect r) {
+    int kind = closed[std::size_t(i) % closed.size()];
+    if (i % 11 == 4) kind = kEllipse;
+    if (i % 11 == 7) kind = kRoundRect;
+    if (i % 13 == 5) kind = open[std::size_t(i / 13) % open.size()];
+    auto g = std::make_unique<CRichGraph>(kind);
+    g->rect = r;
+    g->layer = i % 3;
+    if (i % 3 == 0) Label(*g, "L" + std::to_string(i));
+    switch (i % 9) {
+    case 1: g->fillKind = FILL_COLOR; g->fillColor = 0x00A0C0E0u + std::uint32_t(i); break;
+    case 2: g->fillKind = FILL_HATCH; g->hatchIndex = i % 6; g->fillColor = 0x00FF00; g->hatchBack = 0xFFFFFF; break;
+    case 3: g->shadowDir = 1 + i % 4; break;
+    case 4: g->lineStyle = 2; g->lineWidth = 10; break;
+    case 5: g->rotation = 300 + i; g->flags |= OF_ROTATE; break;
+    case 6: g->lineWidth = 40; g->lineColor = 0xFF0000; break;
+    case 7: g->fillKind = FILL_NONE; break;
+    case 8:
+        g->fillKind = FILL_PICTURE;
+        g->picPlacement = 10;
+        (void)g->picture.SetFileBytes(picture_test::SolidGif(8, 8, qRgb(0, 0, 255)));
+        break;
+    default: break;
+    }
+    return g;
+}
+
+class PaintShortcutsTest : public ViewTest {
+protected:
+    void TearDown() override {
+        plat::Dc::SetShortcuts(true);
+        ViewTest::TearDown();
+    }
+
+    void FillMixedPage(int columns, int rows, int cell) {
+        const std::vector<int> closed = ClosedKinds(), open = OpenKinds();
+        ASSERT_GE(closed.size(), 70u);
+        ASSERT_FALSE(open.empty());
+        for (int i = 0; i < columns * rows; ++i) {
+            const int x = 10 + i % columns * cell, y = 10 + i / columns * cell;
+            Page().AddObject(MixedFigure(i, closed, open, CRect{x, y, x + cell * 3 / 4, y + cell * 3 / 4}));
+        }
+        // A row of wide lines across the figures, and a few selected figures with handles.
+        for (int i = 0; i < 4; ++i)
+            Page().AddObject(MixedFigure(13 * i + 5, closed, open,
+                                         CRect{0, 40 + i * cell * 3, columns * cell, 60 + i * cell * 3}));
+        for (int i = 0; i < Page().ObjectCount(); i += 17) view->AddToSelection(Page().ObjectAt(i), true);
+        view->UpdateScrollRanges();
+    }
+
+    QImage Render(bool shortcuts) {
+        plat::Dc::SetShortcuts(shortcuts);
+        return view->RenderClientArea();
+    }
+};
+
+TEST_F(PaintShortcutsTest, MixedPageHasThePixelsOfThePlainRoutes) {
+    view->resize(800, 600);
+    FillMixedPage(16, 12, 130);
+    for (int zoom : {100, 37, 150}) {
+        view->SetZoom(zoom);
+        const QImage plain = Render(false);
+        const QImage fast = Render(true);
+        ASSERT_FALSE(plain.isNull());
+        ASSERT_EQ(plain.size(), fast.size());
+        // Something was painted: a good part of the window is not background.
+        int painted = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) painted += plain.pixel(x, y) != plain.pixel(0, 0);
+        EXPECT_GT(painted, plain.width() * plain.height() / 40) << "zoom " << zoom;
+        int differing = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) differing += plain.pixel(x, y) != fast.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "zoom " << zoom;
+    }
+}
+
+// A repaint of part of the window, as an exposed strip is painted.
+TEST_F(PaintShortcutsTest, PartialPaintHasThePixelsOfThePlainRoutes) {
+    view->resize(600, 400);
+    FillMixedPage(10, 8, 120);
+    auto paintStrip = [this](bool shortcuts) {
+        plat::Dc::SetShortcuts(shortcuts);
+        QImage image(view->viewport()->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        plat::Dc dc(image);
+        view->PaintClient(dc, QRect(37, 21, 301, 163));
+        return image;
+    };
+    EXPECT_EQ(paintStrip(false), paintStrip(true));
+}
+
+}  // namespace
