@@ -114,25 +114,7 @@ struct RawPage {
         font = QFont(QStringLiteral("WenQuanYi Zen Hei"));
         font.setPixelSize(12);
     }
-    QImage Paint() const {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        QPen pen(Qt::black);
-        pen.setCosmetic(true);
-        p.setFont(font);
-        const QRect visible(QPoint(0, 0), size);
-        for (const Figure& f : figures) {
-            if (!f.box.intersects(visible)) continue;
-            p.fillPath(f.path, Qt::white);
-            p.strokePath(f.path, pen);
-            if (f.labelled) {
-                p.setPen(Qt::black);
-                p.drawText(f.box, Qt::AlignCenter, QStringLiteral("A12"));
-            }
-        }
-        return image;
-    }
+    QImage Paint() const;
     struct Figure {
         QPainterPath path;
         QRect box;
@@ -142,6 +124,30 @@ struct RawPage {
     std::vector<Figure> figures;
     QFont font;
 };
+
+// Out of line and named, so that an instruction count can be taken of it alone
+// (valgrind --tool=callgrind --toggle-collect='*PaintRaw*').
+[[gnu::noinline]] QImage PaintRaw(const RawPage& raw) { return raw.Paint(); }
+
+QImage RawPage::Paint() const {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QPen pen(Qt::black);
+    pen.setCosmetic(true);
+    p.setFont(font);
+    const QRect visible(QPoint(0, 0), size);
+    for (const Figure& f : figures) {
+        if (!f.box.intersects(visible)) continue;
+        p.fillPath(f.path, Qt::white);
+        p.strokePath(f.path, pen);
+        if (f.labelled) {
+            p.setPen(Qt::black);
+            p.drawText(f.box, Qt::AlignCenter, QStringLiteral("A12"));
+        }
+    }
+    return image;
+}
 
 void Dimensions(int page, int& w, int& h) {
     w = page == 2 ? 800 : kPagePixels;
@@ -168,7 +174,7 @@ void BM_PaintPageRawQPainter(benchmark::State& state) {
     GridView grid(which == 1 ? kEllipses : kMixed, w, h);
     const RawPage raw(grid.view, w, h);
     for (auto _ : state) {
-        QImage image = raw.Paint();
+        QImage image = PaintRaw(raw);
         benchmark::DoNotOptimize(image.constBits());
     }
 }

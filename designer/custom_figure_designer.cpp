@@ -6,8 +6,6 @@
 
 namespace ds {
 
-void InstallCustomFigureDesigner(MainWindow& window) { window.customFigureDesigner = OpenCustomFigureDesigner; }
-
 void OpenCustomFigureDesigner(MainWindow& window) {
     AppState& app = window.app();
     custom::DesignerContext context;

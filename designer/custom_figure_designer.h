@@ -7,10 +7,8 @@ namespace ds {
 
 class MainWindow;
 
-// Fills the main window's customFigureDesigner hook; the program does it at start-up.
-void InstallCustomFigureDesigner(MainWindow& window);
-
-// Runs the designer once, modally, over the window's globals.
+// Runs the designer once, modally, over the window's globals; the main window's
+// customFigureDesigner hook, filled when the window is built.
 void OpenCustomFigureDesigner(MainWindow& window);
 
 }  // namespace ds

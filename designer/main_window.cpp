@@ -1,6 +1,8 @@
 #include "designer/main_window.h"
 
 #include "designer/custom_figure_designer.h"
+#include "designer/print_canvas.h"
+#include "designer/settings_dialog.h"
 #include "designer/settings_file.h"
 #include "designer/toolbar_icons.h"
 #include "platform/gbk.h"
@@ -133,6 +135,9 @@ MainWindow::MainWindow(AppState& app, const QString& programDir, QWidget* parent
     BuildUnits();
     BuildToolbars();
     resize(598, 538);
+    settingsDialog = [](MainWindow& w) { OpenSettingsDialog(w.documentCanvas(), w.programDir()); };
+    printCanvas = [](MainWindow& w) { PrintCanvas(w.documentCanvas(), &w); };
+    customFigureDesigner = OpenCustomFigureDesigner;
     OnMainWindowCreated();
 }
 
@@ -765,7 +770,6 @@ int StartProgram() {
     int rc = 0;
     {
         MainWindow window(*globals, QCoreApplication::applicationDirPath());
-        InstallCustomFigureDesigner(window);
         window.show();
         rc = QApplication::exec();
     }

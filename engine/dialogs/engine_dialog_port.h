@@ -7,7 +7,7 @@ class EngineDialogPort : public DialogPort {
 public:
     // The property dialog on the view's selection (RunObjectProperties).
     void ShowProperties(CViewWnd& view) override;
-    // The page manager is not built yet: nothing opens.
+    // The page manager of the view's pages (RunPageManager).
     void ShowPageManager(CViewWnd& view) override;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/unit/canvas_unit.h"
+#include "engine/unit/vgc_design_dialog.h"
 
 #include <QRect>
 #include <QtGlobal>
@@ -97,13 +98,15 @@ UnitHandle UnitCreate(const std::uint8_t* data, std::int32_t size, QWidget* pare
 bool UnitUpdateUI(UnitHandle unit, int) { return CanvasOf(unit) != nullptr; }
 
 int UnitEditContent(UnitHandle unit, int property, bool* modified) {
-    // The design-time editor is not part of the unit yet: nothing is edited, so nothing
-    // is reported changed.
-    (void)unit;
-    (void)property;
     if (modified)
         *modified = false;
-    return 0;
+    CCanvasWnd* canvas = CanvasOf(unit);
+    if (!canvas || property != static_cast<int>(CanvasProperty::DocumentContent))
+        return 0;
+    const bool changed = Guarded([&] { return EditCanvasContent(*canvas); }, false);
+    if (modified)
+        *modified = changed;
+    return changed ? 1 : 0;
 }
 
 int UnitSetProperty(UnitHandle unit, int property, const UnitPropertyValue& value, const char** errorText) {

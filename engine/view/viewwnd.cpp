@@ -187,6 +187,8 @@ void CViewWnd::ForgetPageObjects() {
     // A drag belongs to the page it started on; it ends while its figures still exist.
     drag_->Cancel(DragController::CancelReason::PageGone);
     ReleaseObjectCapture();
+    // The palette may be previewing a page that is about to go.
+    if (palette_) palette_->ShowLinkedPage(nullptr);
     // The whole client area is repainted with the page that follows.
     viewport()->update();
     selection_.clear();
@@ -216,6 +218,8 @@ bool CViewWnd::RemovePage(int index) {
     CViewPage* page = PageAt(*pageList_, index);
     if (!page) return false;
     const bool wasCurrent = page == currentPage_;
+    // The palette's preview may show this page.
+    if (palette_) palette_->ShowLinkedPage(nullptr);
     if (wasCurrent) {
         ForgetPageObjects();
         currentPage_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "runtime/keys.h"
 
+#include <QDialog>
 #include <QToolBar>
 #include <csignal>
 #include <sys/resource.h>
@@ -286,11 +287,18 @@ TEST_F(MainWindowTest, FetchedDrawingDataGoesOntoTheSelection) {
     EXPECT_EQ(w.documentCanvas().GetFigureInterface(1).GetDrawingData(), star);
 }
 
-TEST_F(MainWindowTest, MenuSeamsDoNothingUntilFilled) {
+TEST_F(MainWindowTest, MenuItemsOpenTheSettingsAndPrintDialogsUntilReplaced) {
     ds::MainWindow& w = Start();
+    prompts.AnswerDialog([](QDialog&) { return int(QDialog::Rejected); });  // 取消
+    prompts.AnswerDialog([](QDialog&) { return int(QDialog::Rejected); });  // the designer closed
+    prompts.AnswerPrinter(false);
     w.OnSettingsMenu();
     w.OnDesignerMenu();
     w.OnStandardToolbarClick(20);  // 打印
+    ASSERT_EQ(prompts.dialogs().size(), 2u);
+    EXPECT_EQ(prompts.dialogs()[1], QString::fromUtf8(custom::kDesignerCaption));
+    EXPECT_EQ(prompts.printerRequests(), 1);
+    EXPECT_TRUE(prompts.AllAnswersUsed());
     int settings = 0, designer = 0, print = 0;
     w.settingsDialog = [&](ds::MainWindow&) { ++settings; };
     w.customFigureDesigner = [&](ds::MainWindow&) { ++designer; };

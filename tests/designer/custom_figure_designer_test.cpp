@@ -1,9 +1,7 @@
 // The designer as the user reaches it: through the main window's menu item 自定义图形, over the
 // application's own globals, with the figure store in the program directory.
-#include "designer/custom_figure_designer.h"
-
 #include "designer/custom/designer_window.h"
-#include "main_window_fixture.h"
+#include "tests/designer/main_window_fixture.h"
 #include "platform/ui/clipboard.h"
 
 #include <QComboBox>
@@ -29,7 +27,6 @@ QAction* MenuItem(ds::MainWindow& w, const QString& caption) {
 TEST_F(MainWindowTest, DesignedFigureReachesTheCustomEntry) {
     ASSERT_TRUE(QDir(dir.path()).isEmpty());
     ds::MainWindow& w = Start();
-    ds::InstallCustomFigureDesigner(w);
     const QString pictures = qEnvironmentVariable("OSTRAND_MAIN_WINDOW_PICTURES");
     if (!pictures.isEmpty()) w.show();
 

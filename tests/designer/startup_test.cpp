@@ -51,6 +51,10 @@ TEST_F(MainWindowTest, StartsWithTheExampleOnAWhiteCanvasAndNothingToUndo) {
     ASSERT_TRUE(example.open(QIODevice::ReadOnly));
     const QByteArray bytes = example.readAll();
     PutProgramFile(U("示例.tpg"), bytes);
+    // The settings the program ships beside it make the canvas white.
+    QFile settings(QDir(qEnvironmentVariable("OSTRAND_TEST_DATA")).filePath(U("../../resources/efl.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    PutProgramFile(U("efl.ini"), settings.readAll());
     ds::MainWindow& w = Start();
     EXPECT_EQ(Content(), plat::Bytes(bytes.begin(), bytes.end()));
     EXPECT_EQ(w.documentCanvas().BackColor(), 0xFFFFFFu);
@@ -243,6 +247,9 @@ TEST_F(MainWindowTest, PicturesOnRequest) {
     QFile example(QDir(qEnvironmentVariable("OSTRAND_TEST_DATA")).filePath(U("../../resources/示例.tpg")));
     ASSERT_TRUE(example.open(QIODevice::ReadOnly));
     PutProgramFile(U("示例.tpg"), example.readAll());
+    QFile settings(QDir(qEnvironmentVariable("OSTRAND_TEST_DATA")).filePath(U("../../resources/efl.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    PutProgramFile(U("efl.ini"), settings.readAll());
     ds::MainWindow& w = Start();
     w.show();
     w.catalogue()->expandAll();

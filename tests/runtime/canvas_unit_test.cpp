@@ -7,10 +7,12 @@
 #include "engine/view/viewwnd.h"
 #include "runtime/figure_window.h"
 #include "runtime/runtime.h"
+#include "platform/ui/scripted_prompts.h"
 #include "tests/engine/view/doc_bytes.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -544,8 +546,15 @@ TEST_F(CanvasUnitTest, RuntimeKnowsTheUnitUntilItEnds) {
     EXPECT_FALSE(UnitUpdateUI(form.get(), 0)) << "a widget that is not a canvas";
     EXPECT_FALSE(UnitGetProperty(nullptr, 0, nullptr));
     bool modified = true;
-    EXPECT_EQ(UnitEditContent(unit, 0, &modified), 0);
-    EXPECT_FALSE(modified);
+    {
+        // The content editor, cancelled: nothing is reported changed.
+        plat::ScriptedPrompts prompts;
+        plat::ScopedPrompts scope(prompts);
+        prompts.AnswerDialog([](QDialog&) { return int(QDialog::Rejected); });
+        EXPECT_EQ(UnitEditContent(unit, 0, &modified), 0);
+        EXPECT_FALSE(modified);
+        EXPECT_EQ(prompts.dialogs().size(), 1u);
+    }
     const char* error = "x";
     EXPECT_EQ(UnitSetProperty(unit, 5, UnitPropertyValue{2, nullptr, 0}, &error), 0);
     EXPECT_EQ(error, nullptr);

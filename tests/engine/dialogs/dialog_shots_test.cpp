@@ -2,13 +2,17 @@
 // pictures of the dialogs into DIR, for looking at their layout with the real fonts.
 #include "engine/dialogs/line_end_dialog.h"
 #include "engine/dialogs/obj_dialog.h"
+#include "engine/dialogs/view_dialog.h"
+#include "engine/dialogs/work_dialog.h"
 #include "engine/dialogs/style_lists.h"
 #include "engine/objects/richline.h"
 #include "engine/view/viewwnd.h"
 #include "platform/gbk.h"
+#include "platform/ui/dialog_units.h"
 #include "platform/ui/font_dialog.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -76,6 +80,20 @@ TEST(DialogShots, WritesThemWhenAsked) {
         hatch.resize(140, 24);
         hatch.setCurrentIndex(6);
         Shoot(hatch, dir, "hatch-face");
+    }
+    {
+        CViewWnd view;
+        view.Create(nullptr, 1, QRect(0, 0, 400, 300));
+        view.PageList().AppendPage();
+        view.PageList().AppendPage()->pageName = plat::Gbk("流程总图");
+        CViewDialog d(view);
+        Shoot(d, dir, "page-manager");
+    }
+    {
+        CWorkDialog palette;
+        palette.resize(plat::DialogUnits::Standard().Size(105, 275));
+        palette.FigureList()->item(4)->setSelected(true);
+        Shoot(palette, dir, "palette");
     }
     // The open lists are windows of their own: the screen shows them.
     for (int id : {IDC_OBJ_PATTERN, IDC_OBJ_LINE_STYLE}) {

@@ -1,0 +1,143 @@
+// 配置 > 图形配置: the dialog filled from the canvas, 确定 applying and storing, 取消 leaving
+// everything alone. The dialog is driven through scripted prompts.
+
+#include "designer/settings_dialog.h"
+#include "platform/ui/color_picker.h"
+#include "platform/ui/scripted_prompts.h"
+#include "settings_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+class SettingsDialogTest : public CanvasSettingsTest {
+protected:
+    // Opens the dialog, lets edit change its controls, then clicks the button.
+    void runDialog(const std::function<void(ds::SettingsDialog&)>& edit, bool ok, const QString& programDir = {}) {
+        plat::ScriptedPrompts prompts;
+        prompts.AnswerDialog([&](QDialog& d) {
+            auto& dialog = dynamic_cast<ds::SettingsDialog&>(d);
+            if (edit)
+                edit(dialog);
+            (ok ? dialog.okButton() : dialog.cancelButton())->click();
+            return d.result();
+        });
+        plat::ScopedPrompts scope(prompts);
+        rt::FigureWindow c = canvas();
+        ds::OpenSettingsDialog(c, programDir.isEmpty() ? dir.path() : programDir);
+        EXPECT_TRUE(prompts.AllAnswersUsed());
+        messages = prompts.messages();
+    }
+    static void setZoomText(ds::SettingsDialog& d, const char* text) { d.zoomBox()->lineEdit()->setText(U(text)); }
+
+    std::vector<plat::MessageRequest> messages;
+};
+
+TEST_F(SettingsDialogTest, OkWithoutChangesSetsZoom100AndWritesTheSixKeys) {
+    rt::FigureWindow c = canvas();
+    c.SetDisplayScale(70);
+    c.SetBorder(4);
+    c.SetAllowTextEdit(false);
+    runDialog(nullptr, true);
+    EXPECT_EQ(c.DisplayScale(), 100);
+    EXPECT_EQ(c.Border(), 4);
+    EXPECT_FALSE(c.AllowTextEdit());  // the groups opened showing the canvas's values
+    const QByteArray bytes = iniBytes();
+    EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("5BCAF4D0D45D")));
+    EXPECT_EQ(bytes, G("[属性]\r\n背景颜色=-16777216\r\n边框=4\r\n允许滚动=真\r\n显示比例=100\r\n"
+                       "允许右键菜单=真\r\n允许编辑文本=假\r\n"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SettingsDialogTest, TheZoomTextIsTakenAsANumber) {
+    const struct {
+        const char* typed;
+        std::int32_t zoom;  // the canvas starts at 70
+    } cases[] = {{"150", 150}, {"abc", 70}, {"33.9", 33}, {"", 70}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.typed);
+        canvas().SetDisplayScale(70);
+        runDialog([&](ds::SettingsDialog& d) { setZoomText(d, t.typed); }, true);
+        EXPECT_EQ(canvas().DisplayScale(), t.zoom);
+        EXPECT_EQ(ds::IniRead(iniBytes(), U("属性"), U("显示比例")), QString::number(t.zoom));
+    }
+}
+
+TEST_F(SettingsDialogTest, OkAppliesAndStoresEveryControl) {
+    runDialog(
+        [](ds::SettingsDialog& d) {
+            d.colorPicker()->SetColor(0x00336699);
+            d.borderBox()->setCurrentIndex(5);  // 单线边框式
+            d.scrollOff()->setChecked(true);
+            d.popupOff()->setChecked(true);
+        },
+        true);
+    rt::FigureWindow c = canvas();
+    EXPECT_EQ(c.BackColor(), 0x00336699u);
+    EXPECT_EQ(c.Border(), 5);
+    EXPECT_FALSE(c.AllowScroll());
+    EXPECT_FALSE(c.AllowPopupMenu());
+    EXPECT_TRUE(c.AllowTextEdit());
+    EXPECT_EQ(iniBytes(), G("[属性]\r\n背景颜色=3368601\r\n边框=5\r\n允许滚动=假\r\n显示比例=100\r\n"
+                            "允许右键菜单=假\r\n允许编辑文本=真\r\n"));
+}
+
+TEST_F(SettingsDialogTest, ABorderTheListDoesNotNameIsKept) {
+    canvas().SetBorder(9);
+    runDialog([](ds::SettingsDialog& d) { EXPECT_EQ(d.borderBox()->currentIndex(), -1); }, true);
+    EXPECT_EQ(canvas().Border(), 9);
+    EXPECT_EQ(ds::IniRead(iniBytes(), U("属性"), U("边框")), U("9"));
+}
+
+TEST_F(SettingsDialogTest, CancelLeavesFileAndCanvasUnchanged) {
+    const QByteArray before = G("[属性]\r\n边框=2\r\n; 我的\r\n");
+    writeIni(before);
+    rt::FigureWindow c = canvas();
+    c.SetBackColor(0x123456);
+    runDialog(
+        [](ds::SettingsDialog& d) {
+            d.colorPicker()->SetColor(0xFF);
+            d.borderBox()->setCurrentIndex(0);
+            setZoomText(d, "150");
+            d.scrollOff()->setChecked(true);
+            d.editOff()->setChecked(true);
+            d.popupOff()->setChecked(true);
+        },
+        false);
+    EXPECT_EQ(iniBytes(), before);
+    EXPECT_EQ(c.BackColor(), 0x123456u);
+    EXPECT_EQ(c.Border(), 3);
+    EXPECT_EQ(c.DisplayScale(), 100);
+    EXPECT_TRUE(c.AllowScroll());
+    EXPECT_TRUE(c.AllowTextEdit());
+    EXPECT_TRUE(c.AllowPopupMenu());
+}
+
+TEST_F(SettingsDialogTest, AFailedWriteIsReportedAndTheDialogsValuesStay) {
+    const QString notADir = dir.filePath("plain");
+    {
+        QFile f(notADir);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    runDialog(
+        [](ds::SettingsDialog& d) {
+            setZoomText(d, "150");
+            d.scrollOff()->setChecked(true);
+            d.colorPicker()->SetColor(0xFF);
+        },
+        true, notADir);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(U(ds::kSettingsWriteFailed)));
+    rt::FigureWindow c = canvas();
+    EXPECT_EQ(c.DisplayScale(), 150);
+    EXPECT_FALSE(c.AllowScroll());
+    EXPECT_EQ(c.BackColor(), 0xFFu);
+    EXPECT_TRUE(c.AllowPopupMenu());
+}
