@@ -210,3 +210,11 @@ int CCmbObj::OnMessage(int code, void* param, void* result) {
     }
     return CRectCom::OnMessage(code, param, result);
 }
+
+int CCmbObj::NestingDepth(const CBaseCom& figure) {
+    const auto* group = dynamic_cast<const CCmbObj*>(&figure);
+    if (!group) return 0;
+    int deepest = 0;
+    for (const auto& child : group->children) deepest = std::max(deepest, NestingDepth(*child));
+    return deepest + 1;
+}

@@ -55,6 +55,9 @@ public:
     // Deletes every member and forgets the reference size.
     void ClearChildren();
     const std::vector<std::unique_ptr<CBaseCom>>& Children() const { return children; }
+    // How many groups deep the figure is: 0 for a figure that is no group, 1 for a group of
+    // plain figures. A group deeper than MAX_GROUP_NESTING writes a record no reader takes.
+    static int NestingDepth(const CBaseCom& figure);
 
     // Where member (one of Children()) lies on the page for the group's current rectangle,
     // rotation and mirroring: scaled by size over reference size, mirrored, its centre

@@ -405,6 +405,10 @@ void CViewWnd::LockSelection(bool lock) {
 void CViewWnd::GroupSelection() {
     const std::vector<CBaseCom*> which = SelectedOnPage();
     if (which.empty()) return;
+    // A group one level deeper than the reader takes would save a document that cannot be
+    // opened again, so grouping stops there.
+    for (const CBaseCom* o : which)
+        if (CCmbObj::NestingDepth(*o) >= MAX_GROUP_NESTING) return;
     auto group = std::make_unique<CCmbObj>();
     const std::vector<CBaseCom*> order = ByLayer(which);
     for (CBaseCom* o : order) InvalidateObject(o);

@@ -488,6 +488,17 @@ TEST_F(ViewCommandTest, GroupThenUngroupGivesTheRectanglesBack) {
     EXPECT_EQ(view->Selection(), (std::vector<CBaseCom*>{b, a}));
 }
 
+TEST_F(ViewCommandTest, GroupingStopsWhereTheRecordWouldNoLongerRead) {
+    CRectCom* a = AddRect({100, 100, 200, 150});
+    Select({a});
+    for (int i = 0; i < MAX_GROUP_NESTING + 5; ++i) view->RunCommand(ID_GROUP);
+    ASSERT_EQ(Page().ObjectCount(), 1);
+    CBaseCom* outer = Page().ObjectAt(0);
+    EXPECT_EQ(CCmbObj::NestingDepth(*outer), MAX_GROUP_NESTING);
+    // What the user made still reads back whole.
+    EXPECT_NE(CloneObject(*outer), nullptr);
+}
+
 TEST_F(ViewCommandTest, GroupingOneTurnedFigureTakesItsTurnedBox) {
     CRectCom* a = AddRect({100, 100, 300, 140});
     a->rotation = 900;
