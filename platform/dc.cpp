@@ -244,7 +244,13 @@ bool Dc::StrokeDevicePath(const QPainterPath& path) {
     const QColor colour = ToQColor(p.colour);
     const bool styled = p.style >= PS_DASH && p.style <= PS_DASHDOTDOT;
     int width = 1;
-    if (p.geometric || (p.width > 1 && !styled)) width = std::max(1, std::abs(st_.map.LPtoDP(Size{p.width, 0}).cx));
+    // Qt ignores a pen width of 2^15 or more and strokes a hairline instead; a width from a
+    // file can reach that, or the ends of the int range, where negating it would overflow.
+    constexpr std::int64_t kMaxPenWidth = (1 << 15) - 1;
+    if (p.geometric || (p.width > 1 && !styled)) {
+        const std::int64_t mapped = st_.map.LPtoDP(Size{p.width, 0}).cx;
+        width = int(std::clamp<std::int64_t>(mapped < 0 ? -mapped : mapped, 1, kMaxPenWidth));
+    }
     QPen pen(colour);
     pen.setWidth(width);
     if (width == 1 && !p.geometric) {

@@ -273,6 +273,23 @@ TEST(Dc, FlatGeometricPenStrokesAClosedPathWithoutGaps) {
     EXPECT_EQ(Px(img, 20, 20), kGreen);
 }
 
+TEST(Dc, APenMappedBeyondTheIntRangeIsAsWideAsItSays) {
+    // A width from a file, scaled by a zoom, maps past what Qt takes for a pen; it must not
+    // fall back to a hairline.
+    QImage img = Canvas(40, 40);
+    {
+        Dc dc(img);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1, 1);
+        dc.SetViewportExt(-2, 2);
+        dc.SelectPen(Pen::Geometric(std::numeric_limits<int>::max(), 0, CAP_FLAT, JOIN_ROUND));
+        dc.MoveTo(0, 5);
+        dc.LineTo(-10, 5);
+    }
+    EXPECT_EQ(Px(img, 10, 10), kBlack);
+    EXPECT_EQ(Px(img, 10, 35), kBlack);
+}
+
 TEST(Dc, MappedDrawingLandsOnMappedPixels) {
     QImage img = Canvas(100, 100);
     {
