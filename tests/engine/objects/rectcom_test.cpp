@@ -1,3 +1,4 @@
+#include "tests/engine/objects/pixel_view.h"
 #include "tests/engine/objects/figure_fixture.h"
 #include "engine/objects/rectcom.h"
 
@@ -379,15 +380,7 @@ TEST_F(RectComTest, SegmentHitWidensToHalfTheLine) {
 // ---------------------------------------------------------------------------------------
 // Painting
 
-class FakeWindow : public IObjectView {
-public:
-    void SetViewCursor(ViewCursor) override {}
-    void LPtoDP(CPoint*, int) const override {}
-    void DPtoLP(CPoint*, int) const override {}
-    CSize LPtoDP(CSize s) const override { return s; }
-    CSize DPtoLP(CSize s) const override { return s; }
-    void InvalidateLogical(const CRect*) override {}
-};
+using FakeWindow = objtest::PixelView;
 
 // A rectangle figure with a region and a closed outline of its own, drawn the way the
 // figures of the branch draw: shadow, then fill.

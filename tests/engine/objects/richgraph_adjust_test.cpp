@@ -1,5 +1,6 @@
 // Reshaping predefined figures through their object messages, and the 3-D shading the
 // shaded kinds paint when they are drawn.
+#include "tests/engine/objects/pixel_view.h"
 #include "tests/engine/objects/figure_fixture.h"
 #include "engine/objects/richgraph.h"
 
@@ -29,15 +30,7 @@ constexpr int kDirectStore = 54; // 直接访问存贮器
 constexpr int kRightArrow = 64;  // 右箭头
 
 // A view whose logical units are its client pixels.
-class FakeView : public IObjectView {
-public:
-    void SetViewCursor(ViewCursor) override {}
-    void LPtoDP(CPoint*, int) const override {}
-    void DPtoLP(CPoint*, int) const override {}
-    CSize LPtoDP(CSize s) const override { return s; }
-    CSize DPtoLP(CSize s) const override { return s; }
-    void InvalidateLogical(const CRect*) override {}
-};
+using FakeView = objtest::PixelView;
 
 std::vector<std::uint8_t> Property(const CBaseCom& o, int key) {
     std::uint16_t n = 0;

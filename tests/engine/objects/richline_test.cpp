@@ -1,3 +1,4 @@
+#include "tests/engine/objects/pixel_view.h"
 #include "tests/engine/objects/figure_fixture.h"
 #include "engine/objects/richline.h"
 
@@ -27,14 +28,8 @@ using figrec::Words;
 constexpr std::int32_t kLineFlags = 0x157;
 
 // Logical units are client pixels; the client area sits at (300, 200) on the screen.
-class FakeView : public IObjectView {
+class FakeView : public objtest::PixelView {
 public:
-    void SetViewCursor(ViewCursor) override {}
-    void LPtoDP(CPoint*, int) const override {}
-    void DPtoLP(CPoint*, int) const override {}
-    CSize LPtoDP(CSize s) const override { return s; }
-    CSize DPtoLP(CSize s) const override { return s; }
-    void InvalidateLogical(const CRect*) override {}
     CPoint ClientToScreen(CPoint p) const override { return {p.x + 300, p.y + 200}; }
 };
 

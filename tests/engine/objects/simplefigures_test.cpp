@@ -1,3 +1,4 @@
+#include "tests/engine/objects/pixel_view.h"
 #include "tests/engine/objects/figure_fixture.h"
 #include "engine/objects/simplefigures.h"
 
@@ -159,15 +160,7 @@ TEST_F(SimpleFiguresTest, BrokenRecordsGiveNoObject) {
 // ---------------------------------------------------------------------------------------
 // Drawing
 
-class FakeWindow : public IObjectView {
-public:
-    void SetViewCursor(ViewCursor) override {}
-    void LPtoDP(CPoint*, int) const override {}
-    void DPtoLP(CPoint*, int) const override {}
-    CSize LPtoDP(CSize s) const override { return s; }
-    CSize DPtoLP(CSize s) const override { return s; }
-    void InvalidateLogical(const CRect*) override {}
-};
+using FakeWindow = objtest::PixelView;
 
 constexpr QRgb kBackground = 0xFF3060A0;
 constexpr QRgb kBlack = 0xFF000000;
