@@ -2,6 +2,7 @@
 // canvas settings; and the catalogue's and the preview's roads into the document.
 #include "tests/designer/main_window_fixture.h"
 
+#include "designer/settings_dialog.h"
 #include "platform/gbk.h"
 
 #include <QStatusBar>
@@ -264,6 +265,14 @@ TEST_F(MainWindowTest, PicturesOnRequest) {
     w.resize(420, 380);
     QApplication::processEvents();
     EXPECT_TRUE(w.grab().save(QDir(out).filePath("main-window-small.png")));
+    // The settings dialog at its own size and stretched.
+    ds::SettingsDialog settingsDialog(w.documentCanvas(), w.programDir(), &w);
+    settingsDialog.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(settingsDialog.grab().save(QDir(out).filePath("settings.png")));
+    settingsDialog.resize(settingsDialog.width() * 3 / 2, settingsDialog.height() * 3 / 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(settingsDialog.grab().save(QDir(out).filePath("settings-large.png")));
 }
 
 }  // namespace
