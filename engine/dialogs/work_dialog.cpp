@@ -84,7 +84,10 @@ void CObjPreview::paintEvent(QPaintEvent* e) {
 
 // ---------------------------------------------------------------- palette
 
-CWorkDialog::CWorkDialog(QWidget* parent) : QDialog(parent, Qt::Widget) {
+CWorkDialog::CWorkDialog(QWidget* parent) : QDialog(parent) {
+    // The palette sits inside the window that holds it. QDialog's constructor turns a plain
+    // widget flag into a dialog, which would float the palette as a window of its own.
+    if (parent) setWindowFlags(Qt::Widget);
     setObjectName(QStringLiteral("quadrel_IDD_WORK"));
     setFont(plat::DialogFont());
     const plat::DialogUnits du = plat::DialogUnits::Standard();

@@ -8,6 +8,7 @@
 #include "engine/view/viewwnd.h"
 #include "platform/ui/scripted_prompts.h"
 
+#include <QDir>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -56,6 +57,7 @@ TEST(VgcDesignDialog, OpensOnACopyOfTheUnitsPagesOnWhite) {
     EXPECT_NE(view->CurrentPage(), unit.canvas->View()->CurrentPage());
     EXPECT_EQ(view->BackColor(), 0xFFFFFFu);
     EXPECT_EQ(view->Palette(), d.Palette());
+    EXPECT_FALSE(d.Palette()->isWindow()) << "the palette sits inside the editor";
 }
 
 TEST(VgcDesignDialog, AddDragAndOkGiveTheUnitTheNewPageAndFigure) {
@@ -124,4 +126,20 @@ TEST(VgcDesignDialog, CancelLeavesTheUnitsBytesAlone) {
     EXPECT_EQ(unit.canvas->StoredBlock(), block);
     EXPECT_EQ(unit.Content(), before);
     EXPECT_EQ(unit.canvas->View()->CurrentPageIndex(), 1);
+}
+
+// OSTRAND_DIALOG_SHOTS=DIR saves the editor at its own size and stretched, to look at.
+TEST(VgcDesignDialog, PicturesOnRequest) {
+    const QString out = qEnvironmentVariable("OSTRAND_DIALOG_SHOTS");
+    if (out.isEmpty()) GTEST_SKIP() << "set OSTRAND_DIALOG_SHOTS to a directory";
+    Unit unit;
+    CVgcDesignDialog d;
+    d.SetSourceUnit(unit.canvas.get());
+    d.Initialise();
+    d.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(d.grab().save(QDir(out).filePath("content-editor.png")));
+    d.resize(d.width() * 3 / 2, d.height() * 3 / 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.grab().save(QDir(out).filePath("content-editor-large.png")));
 }
