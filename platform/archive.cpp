@@ -1,26 +1,37 @@
 #include "platform/archive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 namespace plat {
 
 void ThrowArchive(ArchiveException::Kind kind, const char* what) { throw ArchiveException(kind, what); }
 
-void ByteWriter::u64(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) buf_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+void ByteWriter::reserve(std::size_t n) {
+    const std::size_t written = size();
+    if (n <= buf_.capacity() - written) return;
+    if (n > buf_.max_size() - written) throw std::length_error("ByteWriter");
+    Trim();
+    buf_.reserve(written + n);
+    Rebase(written);
 }
 
-void ByteWriter::f64(double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    u64(bits);
-}
-
-void ByteWriter::bytes(const void* data, std::size_t n) {
-    if (n == 0) return;
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    buf_.insert(buf_.end(), p, p + n);
+void ByteWriter::Grow(std::size_t n) {
+    const std::size_t written = size();
+    if (n > buf_.max_size() - written) throw std::length_error("ByteWriter");
+    const std::size_t needed = written + n;
+    if (needed > buf_.capacity()) {
+        // Only the written bytes move to the new block, not the zeroed room behind them.
+        Trim();
+        buf_.reserve(std::max(needed, buf_.capacity() + buf_.capacity() / 2 + 256));
+    }
+    // The reserved capacity is zeroed a slice at a time just ahead of the writes, while it
+    // is still in the cache, instead of all at once.
+    constexpr std::size_t kSlice = 64 * 1024;
+    buf_.resize(std::min(buf_.capacity(), std::max(needed, buf_.size() + kSlice)));
+    Rebase(written);
 }
 
 void ByteWriter::count(std::uint32_t n) {
@@ -32,14 +43,9 @@ void ByteWriter::count(std::uint32_t n) {
     }
 }
 
-void ByteWriter::text(std::string_view s) {
-    i32(static_cast<std::int32_t>(s.size()));
-    bytes(s);
-}
-
 void ByteWriter::patchU32(std::size_t at, std::uint32_t v) {
-    if (at + 4 > buf_.size()) ThrowArchive(ArchiveException::Generic, "patch outside the written data");
-    for (int i = 0; i < 4; ++i) buf_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    if (at > size() || size() - at < 4) ThrowArchive(ArchiveException::Generic, "patch outside the written data");
+    Store(base_ + at, v);
 }
 
 void ByteReader::ThrowShort() { ThrowArchive(ArchiveException::EndOfFile); }

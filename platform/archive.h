@@ -3,8 +3,10 @@
 // clipboard blocks, drawing programs and property blocks. Fields are written one by one;
 // nothing is ever copied as a struct.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -40,39 +42,109 @@ inline void StoreLE16(std::uint8_t* p, std::uint16_t v) {
 class ByteWriter {
 public:
     ByteWriter() = default;
+    ByteWriter(const ByteWriter& other) : buf_(other.base_, other.cur_) { Rebase(buf_.size()); }
+    ByteWriter(ByteWriter&& other) noexcept { *this = std::move(other); }
+    ByteWriter& operator=(const ByteWriter& other) {
+        if (this != &other) *this = ByteWriter(other);
+        return *this;
+    }
+    ByteWriter& operator=(ByteWriter&& other) noexcept {
+        if (this != &other) {
+            const std::size_t n = other.size();
+            buf_ = std::move(other.buf_);
+            Rebase(n);
+            other.buf_.clear();
+            other.Rebase(0);
+        }
+        return *this;
+    }
 
     // Room for n more bytes without growing on the way.
-    void reserve(std::size_t n) { buf_.reserve(buf_.size() + n); }
-    void u8(std::uint8_t v) { buf_.push_back(v); }
-    void u16(std::uint16_t v) {
-        buf_.push_back(static_cast<std::uint8_t>(v));
-        buf_.push_back(static_cast<std::uint8_t>(v >> 8));
-    }
-    void u32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) buf_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
+    void reserve(std::size_t n);
+
+    // The field writers are inline, each with one look at the room left: a document is
+    // written a few bytes at a time, and these run for every field of every figure.
+    void u8(std::uint8_t v) { *Advance(1) = v; }
+    void u16(std::uint16_t v) { Store(Advance(2), v); }
+    void u32(std::uint32_t v) { Store(Advance(4), v); }
     void i16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
-    void u64(std::uint64_t v);
-    void f64(double v);
-    void bytes(const void* data, std::size_t n);
+    void u64(std::uint64_t v) { Store(Advance(8), v); }
+    void f64(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        u64(bits);
+    }
+    void bytes(const void* data, std::size_t n) {
+        if (n == 0) return;
+        std::memcpy(Advance(n), data, n);
+    }
     void bytes(const Bytes& b) { bytes(b.data(), b.size()); }
     void bytes(std::string_view s) { bytes(s.data(), s.size()); }
-    void zeros(std::size_t n) { buf_.insert(buf_.end(), n, 0); }
+    void zeros(std::size_t n) {
+        if (n == 0) return;
+        std::memset(Advance(n), 0, n);
+    }
     // The count form of text lists: a 16-bit word, or 0xFFFF and a 32-bit count.
     void count(std::uint32_t n);
     // An int32 byte count followed by the bytes, no terminator.
-    void text(std::string_view s);
+    void text(std::string_view s) {
+        std::uint8_t* p = Advance(4 + s.size());
+        Store(p, static_cast<std::uint32_t>(s.size()));
+        if (!s.empty()) std::memcpy(p + 4, s.data(), s.size());
+    }
 
     // Overwrites a 32-bit field written earlier (lengths known only afterwards).
     void patchU32(std::size_t at, std::uint32_t v);
 
-    std::size_t size() const { return buf_.size(); }
-    const Bytes& data() const { return buf_; }
-    Bytes take() { return std::move(buf_); }
+    std::size_t size() const { return static_cast<std::size_t>(cur_ - base_); }
+    // The bytes written so far.
+    const Bytes& data() {
+        Trim();
+        return buf_;
+    }
+    Bytes take() {
+        Trim();
+        Bytes out = std::move(buf_);
+        buf_.clear();
+        Rebase(0);
+        return out;
+    }
 
 private:
+    // buf_ holds the written bytes and, behind them up to end_, zeroed room made ready for
+    // the next fields; base_, cur_ and end_ point into it.
+    std::uint8_t* Advance(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - cur_) < n) Grow(n);
+        std::uint8_t* p = cur_;
+        cur_ += n;
+        return p;
+    }
+    template <typename T>
+    static void Store(std::uint8_t* p, T v) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, &v, sizeof v);
+        } else {
+            for (std::size_t i = 0; i < sizeof v; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        }
+    }
+    void Grow(std::size_t n);
+    // Cuts buf_ to the written bytes (the capacity stays).
+    void Trim() {
+        const std::size_t n = size();
+        buf_.resize(n);
+        Rebase(n);
+    }
+    void Rebase(std::size_t written) {
+        base_ = buf_.data();
+        cur_ = base_ + written;
+        end_ = base_ + buf_.size();
+    }
+
     Bytes buf_;
+    std::uint8_t* base_ = nullptr;
+    std::uint8_t* cur_ = nullptr;
+    std::uint8_t* end_ = nullptr;
 };
 
 class ByteReader {
