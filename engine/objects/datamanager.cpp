@@ -44,18 +44,18 @@ bool CStorageAllocer::Allocate(Block& b, std::uint32_t capacity) {
 
 CStorageAllocer::Block* CStorageAllocer::Find(std::uint32_t id) const {
     auto it = blocks_.find(id);
-    return it == blocks_.end() ? nullptr : it->second.get();
+    return it == blocks_.end() ? nullptr : const_cast<Block*>(&it->second);
 }
 
 std::uint8_t* CStorageAllocer::AllocBlock(std::uint32_t id, std::uint32_t n) {
     if (n > kMaxDataLength) return nullptr;
-    auto b = std::make_unique<Block>();
-    if (!Allocate(*b, n)) return nullptr;
-    b->length = static_cast<std::int32_t>(n);
-    b->reserve = kGrowthReserve;
-    std::uint8_t* data = b->bytes.get();
+    Block b;
+    if (!Allocate(b, n)) return nullptr;
+    b.length = static_cast<std::int32_t>(n);
+    b.reserve = kGrowthReserve;
+    std::uint8_t* data = b.bytes.get();
     try {
-        blocks_[id] = std::move(b);
+        blocks_.insert_or_assign(id, std::move(b));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -64,6 +64,12 @@ std::uint8_t* CStorageAllocer::AllocBlock(std::uint32_t id, std::uint32_t n) {
 
 std::uint8_t* CStorageAllocer::GetData(std::uint32_t id) const {
     Block* b = Find(id);
+    return b ? b->bytes.get() : nullptr;
+}
+
+std::uint8_t* CStorageAllocer::GetBlock(std::uint32_t id, std::uint32_t* length) const {
+    Block* b = Find(id);
+    *length = b ? static_cast<std::uint32_t>(b->length) : 0;
     return b ? b->bytes.get() : nullptr;
 }
 
@@ -177,9 +183,11 @@ std::uint32_t CDataManger::GetRefCount(std::uint32_t id) const {
 std::uint8_t* CDataManger::GetData(std::uint32_t id, std::uint32_t* length) const {
     if (length) *length = 0;
     std::uint32_t w = 0;
-    if (!Known(id, &w) || (w & DM_NODATA) || !HasBlock(id)) return nullptr;
-    if (length) *length = CStorageAllocer::GetDataLength(id);
-    return CStorageAllocer::GetData(id);
+    if (!Known(id, &w) || (w & DM_NODATA)) return nullptr;
+    std::uint32_t n = 0;
+    std::uint8_t* data = GetBlock(id, &n);
+    if (data && length) *length = n;
+    return data;
 }
 
 std::uint32_t CDataManger::GetDataLength(std::uint32_t id) const {
@@ -384,10 +392,11 @@ bool CDataManger::SerializeHandle(std::uint32_t& slot, plat::Archive& ar) {
     if (ar.IsStoring()) {
         plat::ByteWriter& out = ar.writer();
         try {
+            // One look at the handle and one at its block: this runs for every figure.
             std::uint32_t w = 0;
             std::uint32_t length = 0;
-            const std::uint8_t* data = GetData(slot, &length);
-            if (data && Known(slot, &w)) {
+            const std::uint8_t* data = Known(slot, &w) && !(w & DM_NODATA) ? GetBlock(slot, &length) : nullptr;
+            if (data) {
                 out.i32(static_cast<std::int32_t>(length));
                 out.u16(static_cast<std::uint16_t>(w));
                 out.bytes(data, length);

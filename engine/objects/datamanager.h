@@ -45,6 +45,8 @@ public:
     // A new zero-filled block of n bytes for id (replacing any block id had).
     std::uint8_t* AllocBlock(std::uint32_t id, std::uint32_t n);
     std::uint8_t* GetData(std::uint32_t id) const;
+    // The block's data and length in one look-up; no pointer (and length 0) without a block.
+    std::uint8_t* GetBlock(std::uint32_t id, std::uint32_t* length) const;
     std::uint32_t GetDataLength(std::uint32_t id) const;
     // Allocation size of the block, header included; 0 when id has no block.
     std::uint32_t GetBlockCapacity(std::uint32_t id) const;
@@ -66,7 +68,8 @@ private:
     static bool Allocate(Block& b, std::uint32_t capacity);
     Block* Find(std::uint32_t id) const;
 
-    std::unordered_map<std::uint32_t, std::unique_ptr<Block>> blocks_;
+    // The blocks live in the map's nodes, which stay where they are when the map grows.
+    std::unordered_map<std::uint32_t, Block> blocks_;
 };
 
 class CDataManger : public CStorageAllocer {
