@@ -196,7 +196,17 @@ bool CViewPage::SerializePage(plat::Archive& ar) {
         w.i32(zoomY);
         w.text(pageName);
         w.i32(ObjectCount());
-        for (auto& o : objects_) o->Serialize(ar);
+        // A large page does not fit the cache: the figures a few records ahead are asked
+        // for while this one is written (a figure takes about five cache lines).
+        constexpr std::size_t kAhead = 8;
+        const std::size_t n = objects_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) {
+                const char* next = reinterpret_cast<const char*>(objects_[i + kAhead].get());
+                for (std::size_t at = 0; at < 320; at += 64) __builtin_prefetch(next + at);
+            }
+            objects_[i]->Serialize(ar);
+        }
         return true;
     }
 
