@@ -140,14 +140,17 @@ bool CDataManger::Writable(std::uint32_t id, std::uint32_t* word) const {
     return true;
 }
 
-std::uint32_t CDataManger::NewHandle(std::uint16_t type) {
+std::uint32_t CDataManger::NewHandle(std::uint16_t type) { return NewHandleWord(type)->first; }
+
+std::pair<const std::uint32_t, std::uint32_t>* CDataManger::NewHandleWord(std::uint16_t type) {
     // Ids are 32 bits; skipping 0 and live ids keeps a wrapped counter from handing out
     // an id twice.
-    do {
+    for (;;) {
         ++lastIssuedId_;
-    } while (lastIssuedId_ == 0 || handles_.count(lastIssuedId_));
-    handles_[lastIssuedId_] = (1u << 16) | type | DM_NODATA;
-    return lastIssuedId_;
+        if (lastIssuedId_ == 0) continue;
+        auto [it, inserted] = handles_.try_emplace(lastIssuedId_, (1u << 16) | type | DM_NODATA);
+        if (inserted) return &*it;
+    }
 }
 
 void CDataManger::ReleaseHandle(std::uint32_t id) {
@@ -425,12 +428,21 @@ bool CDataManger::SerializeHandle(std::uint32_t& slot, plat::Archive& ar) {
 
     ReleaseHandle(slot);
     // The data is filled in before a read-only bit takes effect, so such a handle keeps it.
-    slot = NewHandle(static_cast<std::uint16_t>(type & ~DM_READONLY));
+    // The new handle's word is kept at hand (the map's nodes stay put) rather than looked
+    // up again for each step: this runs for every figure read.
+    auto* handle = NewHandleWord(static_cast<std::uint16_t>(type & ~DM_READONLY));
+    slot = handle->first;
     bool ok = true;
     if (length > 0) {
-        ok = InsertData(slot, 0, in.current(), static_cast<std::uint32_t>(length));
+        const auto n = static_cast<std::uint32_t>(length);
+        if (std::uint8_t* data = AllocBlock(slot, n)) {
+            std::memcpy(data, in.current(), n);
+            handle->second &= ~std::uint32_t{DM_NODATA};
+        } else {
+            ok = false;
+        }
         in.skip(static_cast<std::size_t>(length));
     }
-    if (type & DM_READONLY) handles_[slot] |= DM_READONLY;
+    if (type & DM_READONLY) handle->second |= DM_READONLY;
     return ok;
 }

@@ -105,6 +105,8 @@ public:
     std::uint32_t GetRefCount(std::uint32_t id) const;
 
 private:
+    // A new handle's entry: its id and its word.
+    std::pair<const std::uint32_t, std::uint32_t>* NewHandleWord(std::uint16_t type);
     bool Known(std::uint32_t id, std::uint32_t* word) const;
     bool Writable(std::uint32_t id, std::uint32_t* word) const;
     // Offset of the record with key, or -1; *walkEnd receives where the walk stopped.
