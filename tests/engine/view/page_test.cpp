@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "engine/objects/datamanager.h"
 #include "tests/engine/view/doc_bytes.h"
 
 using plat::Bytes;
@@ -210,6 +212,46 @@ TEST(PageStream, WriteReadWriteKeepsObjectsAndTheirProperties) {
     EXPECT_EQ(back.PageAt(1)->EffectiveZoomX(), 1000);  // ... but never used as a scale
     EXPECT_EQ(back.PageAt(1)->EffectiveZoomY(), 1000);
     EXPECT_EQ(back.PageAt(0)->EffectiveZoomY(), 800);
+}
+
+// The writer reserves room from the number of figures before it starts; documents whose
+// records take far more, or nothing at all, still come out as exactly their records.
+TEST(PageStream, WritesExactlyTheRecordsWhateverRoomWasReserved) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::size_t>> propSizes;  // per page, per object
+    };
+    for (const Case& c : {Case{"no pages", {}}, Case{"one empty page", {{}}},
+                          Case{"small records", {{0, 3, 10}, {}, {7}}},
+                          Case{"records far beyond the reserve", {{60000, 1, 65000}, {40000, 70000}}}}) {
+        SCOPED_TRACE(c.what);
+        CViewPageList list;
+        std::vector<Bytes> pages;
+        int n = 0;
+        for (const auto& sizes : c.propSizes) {
+            CViewPage* page = list.AppendPage();
+            std::vector<Bytes> records;
+            for (std::size_t size : sizes) {
+                ++n;
+                auto o = MakeObject({n, n, n + 10, n + 10}, n);
+                o->linkName = std::string(std::size_t(n) * 3, 'x');
+                Record r = Record().Rect({n, n, n + 10, n + 10}).Layer(n).Link(o->linkName);
+                if (size) {
+                    const Bytes value(std::min<std::size_t>(size, PROP_MAXLEN), std::uint8_t(n));
+                    ASSERT_TRUE(o->SetProperty(PROPKEY_TEXTS, value.data(), std::uint16_t(value.size())));
+                    r.Props(Prop(PROPKEY_TEXTS, value));
+                }
+                page->AddObject(std::move(o));
+                records.push_back(BaseRecord(r));
+            }
+            pages.push_back(Page(page->pageName, records));
+        }
+        const Bytes written = WriteDocument(list);
+        EXPECT_EQ(written, List(pages));
+        CViewPageList back;
+        ASSERT_TRUE(ReadDocument(back, written).complete());
+        EXPECT_EQ(WriteDocument(back), written);
+    }
 }
 
 TEST(PageList, MakePageNameTakesTheFirstFreeNumber) {
