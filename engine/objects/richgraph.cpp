@@ -391,8 +391,17 @@ int CRichGraph::OnMessage(int code, void* param, void* result) {
         if (!pf || (pf->categoryFlags & PF_OPENLINE) || fillKind == FILL_GRADIENT) return -1;
         auto* ctx = static_cast<ViewDrawContext*>(param);
         if (!ctx) return -1;
-        std::optional<QRegion> region =
-            ProgramRegion(*ctx, code == OM_GETREGION ? DRAW_RUN_OUTLINE : DRAW_RUN_CLOSEDPATH);
+        std::optional<QRegion> region;
+        if (code == OM_GETSHADOWREGION && plat::Dc::Shortcuts()) {
+            DrawProgramFigure walk;
+            walk.program = RunProgram();
+            // Most closed figures are one closed path: their outline region, which the paint
+            // has usually built already, is the answer.
+            if (ClosedPathIsWholeOutline(walk)) region = AskRegion(OM_GETREGION, *ctx);
+            else region = ProgramRegion(*ctx, DRAW_RUN_CLOSEDPATH);
+        } else {
+            region = ProgramRegion(*ctx, code == OM_GETREGION ? DRAW_RUN_OUTLINE : DRAW_RUN_CLOSEDPATH);
+        }
         if (!region) return -1;
         if (auto* out = static_cast<QRegion*>(result)) *out = std::move(*region);
         return 0;
