@@ -72,6 +72,10 @@ void OutlineRecording::Play(Dc& dc) const {
     }
 }
 
+namespace {
+bool g_shortcuts = true;  // painting runs on the GUI thread only
+}  // namespace
+
 // ---------------------------------------------------------------- construction
 
 Dc::Dc() { Init(); }
@@ -236,6 +240,29 @@ QBrush Dc::QtBrush(const Brush& b) const {
     }
 }
 
+int Dc::DeviceStrokeWidth() const {
+    const Pen& p = st_.pen;
+    const bool styled = p.style >= PS_DASH && p.style <= PS_DASHDOTDOT;
+    if (!p.geometric && (p.width <= 1 || styled)) return 1;
+    // Qt ignores a pen width of 2^15 or more and strokes a hairline instead; a width from a
+    // file can reach that, or the ends of the int range, where negating it would overflow.
+    constexpr std::int64_t kMaxPenWidth = (1 << 15) - 1;
+    const std::int64_t mapped = st_.map.LPtoDP(Size{p.width, 0}).cx;
+    return int(std::clamp<std::int64_t>(mapped < 0 ? -mapped : mapped, 1, kMaxPenWidth));
+}
+
+const QPen& Dc::HairlinePen(Colour colour) {
+    const QColor c = ToQColor(colour);
+    if (!hairline_ || hairline_->color() != c) {
+        hairline_ = std::make_unique<QPen>(c);
+        hairline_->setWidth(1);
+        hairline_->setCosmetic(true);
+        hairline_->setCapStyle(Qt::FlatCap);
+        hairline_->setJoinStyle(Qt::MiterJoin);
+    }
+    return *hairline_;
+}
+
 bool Dc::StrokeDevicePath(const QPainterPath& path) {
     if (!painter_ || st_.pen.style == PS_NULL) return true;
     ApplyClip();
@@ -243,13 +270,12 @@ bool Dc::StrokeDevicePath(const QPainterPath& path) {
     const Pen& p = st_.pen;
     const QColor colour = ToQColor(p.colour);
     const bool styled = p.style >= PS_DASH && p.style <= PS_DASHDOTDOT;
-    int width = 1;
-    // Qt ignores a pen width of 2^15 or more and strokes a hairline instead; a width from a
-    // file can reach that, or the ends of the int range, where negating it would overflow.
-    constexpr std::int64_t kMaxPenWidth = (1 << 15) - 1;
-    if (p.geometric || (p.width > 1 && !styled)) {
-        const std::int64_t mapped = st_.map.LPtoDP(Size{p.width, 0}).cx;
-        width = int(std::clamp<std::int64_t>(mapped < 0 ? -mapped : mapped, 1, kMaxPenWidth));
+    const int width = DeviceStrokeWidth();
+    if (g_shortcuts && width == 1 && !p.geometric && !styled) {
+        painter_->setBrush(Qt::NoBrush);
+        painter_->setPen(HairlinePen(p.colour));
+        painter_->drawPath(path);
+        return true;
     }
     QPen pen(colour);
     pen.setWidth(width);
@@ -338,9 +364,22 @@ bool Dc::LineTo(int x, int y) {
         }
         return true;
     }
+    const QPointF a = Dev(from), b = Dev(st_.pos);
+    // A lone segment under the hairline pen is stroked as a line, which the painter draws
+    // exactly as the two-point path, without building one. A segment of no length stays a
+    // path: as a line it would be drawn as a point.
+    if (g_shortcuts && painter_ && st_.pen.style == PS_SOLID && !st_.pen.geometric && a != b &&
+        DeviceStrokeWidth() == 1) {
+        ApplyClip();
+        ApplyRop();
+        painter_->setBrush(Qt::NoBrush);
+        painter_->setPen(HairlinePen(st_.pen.colour));
+        painter_->drawLine(QLineF(a, b));
+        return true;
+    }
     QPainterPath p;
-    p.moveTo(Dev(from));
-    p.lineTo(Dev(st_.pos));
+    p.moveTo(a);
+    p.lineTo(b);
     return StrokeDevicePath(p);
 }
 
@@ -727,9 +766,6 @@ QPolygon Dc::ClipPolygon(const QPolygon& polygon, const QRect& box) {
     return out;
 }
 
-namespace {
-bool g_shortcuts = true;  // painting runs on the GUI thread only
-}  // namespace
 
 void Dc::SetShortcuts(bool on) { g_shortcuts = on; }
 bool Dc::Shortcuts() { return g_shortcuts; }

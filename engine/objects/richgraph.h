@@ -63,6 +63,8 @@ public:
                 int* direction) override;
     std::unique_ptr<plat::OutlineRecording> MakeMetafile() override;
     int OnMessage(int code, void* param, void* result) override;
+    // Its fill is the region, in a solid colour (see PaintFill).
+    bool CoversItsRegion() const override { return fillKind == FILL_DEFAULT || fillKind == FILL_COLOR; }
 
     // Makes the figure custom with these bytes as its program: 1 when they were a valid
     // program, 0 when the empty program took their place. Bytes too long for a property
