@@ -630,21 +630,55 @@ bool Dc::StrokeAndFillPath() {
     return StrokeDevicePath(closed);
 }
 
+namespace {
+
+// The subpaths of a path of lines only, as Tidy and toSubpathPolygons would give them,
+// walked straight off the elements; false when the path has curves.
+bool LineSubpaths(const QPainterPath& p, QPolygon& all, std::vector<QPoint>& starts) {
+    const int n = p.elementCount();
+    bool open = false;
+    QPoint first;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = p.elementAt(i);
+        if (e.isMoveTo()) {
+            // A move another move follows, or the last one, starts nothing.
+            if (i + 1 >= n || p.elementAt(i + 1).isMoveTo()) continue;
+            if (open) all << first;
+            first = QPointF(e).toPoint();
+            starts.push_back(first);
+            all << first;
+            open = true;
+        } else if (e.isLineTo()) {
+            all << QPointF(e).toPoint();
+        } else {
+            return false;
+        }
+    }
+    if (open) all << first;
+    return true;
+}
+
+}  // namespace
+
 std::optional<QRegion> Dc::PathToRegion() {
     if (!path_.closed) return std::nullopt;
-    const QPainterPath p = Tidy(path_.path);
+    const QPainterPath taken = std::move(path_.path);
     path_ = PathState{};
     // One polygon holds every subpath: each is walked from its first point and back, and
     // the connecting edges are walked out and back again, so they cancel under either rule.
-    const auto polys = p.toSubpathPolygons();
     QPolygon all;
     std::vector<QPoint> starts;
-    for (const auto& poly : polys) {
-        if (poly.isEmpty()) continue;
-        const QPolygon ip = poly.toPolygon();
-        for (const QPoint& q : ip) all << q;
-        all << ip.first();
-        starts.push_back(ip.first());
+    if (!g_shortcuts || !LineSubpaths(taken, all, starts)) {
+        all.clear();
+        starts.clear();
+        const auto polys = Tidy(taken).toSubpathPolygons();
+        for (const auto& poly : polys) {
+            if (poly.isEmpty()) continue;
+            const QPolygon ip = poly.toPolygon();
+            for (const QPoint& q : ip) all << q;
+            all << ip.first();
+            starts.push_back(ip.first());
+        }
     }
     for (auto it = starts.rbegin(); it != starts.rend(); ++it) all << *it;
     all = ClipPolygon(all, RegionLimit());
@@ -776,7 +810,9 @@ bool Dc::Shortcuts() { return g_shortcuts; }
 bool Dc::FillRegionRects(const QRegion& region, const QColor& colour) {
     ApplyClip();
     ApplyRop();
-    for (const QRect& r : region) painter_->fillRect(r, colour);
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(colour);
+    painter_->drawRects(region.begin(), int(region.rectCount()));
     return true;
 }
 
