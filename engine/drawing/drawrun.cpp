@@ -323,6 +323,25 @@ bool RestDrawsNoOutline(const std::uint8_t* program, std::size_t length, std::si
 }
 }  // namespace
 
+bool ReadsRememberedPoints(const DrawProgramFigure& f) {
+    std::size_t offset = 0;
+    DrawActionView a;
+    while (ReadDrawAction(f.program.data(), f.program.size(), &offset, &a) && a.code != DA_NONE) {
+        switch (a.code) {
+        case DA_MOVETO:
+        case DA_LINETO:
+        case DA_LINETOMOVE:
+        case DA_HLINETO:
+        case DA_VLINETO:
+            if (a.args[0] == DRAW_MEMORY_POINT && a.args[1] < DRAW_MEMORY_POINT_COUNT) return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 bool ClosedPathIsWholeOutline(const DrawProgramFigure& f) {
     const std::uint8_t* program = f.program.data();
     const std::size_t length = f.program.size();

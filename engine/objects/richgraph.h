@@ -4,11 +4,15 @@
 // figure draws its kind's program straight from the table until its adjusters need a copy
 // of its own; a custom figure owns the program it was given.
 
+#include <QRect>
+#include <QRegion>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/drawing/drawprogram.h"
 #include "engine/drawing/drawrun.h"
@@ -106,4 +110,21 @@ private:
     void RemoveProperty(std::uint16_t key);
     std::optional<QRegion> ProgramRegion(ViewDrawContext& ctx, int mode) const;
     plat::Font BoxFont(const DrawActionView& box) const;
+
+    // The last region built for each of the two region modes, with everything it was built
+    // from: a repaint of an unchanged figure under the same mapping takes it instead of
+    // running the program again.
+    struct KeptRegion {
+        bool valid = false;
+        CRect rect;
+        std::int32_t rotation = 0;
+        bool mirrorH = false;
+        bool mirrorV = false;
+        plat::Mapping map;
+        QRect limit;
+        int fillMode = 0;
+        std::vector<std::uint8_t> program;
+        std::optional<QRegion> region;
+    };
+    mutable KeptRegion keptRegions_[2];  // DRAW_RUN_OUTLINE, DRAW_RUN_CLOSEDPATH
 };
