@@ -403,6 +403,23 @@ void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
     }
 }
 
+// AddFlattenedCubic onto the end of a polygon instead of a path: the same points, the
+// same points dropped (a path drops a line to where it already is), for a stroke that is
+// drawn at once and needs no path built point by point.
+void AppendFlattenedCubic(QPolygonF& poly, QPointF c1, QPointF c2, QPointF end) {
+    const QPointF start = poly.last();
+    const double length = QLineF(start, c1).length() + QLineF(c1, c2).length() + QLineF(c2, end).length();
+    const int steps = int(std::clamp(std::ceil(std::sqrt(length) * 2), 2.0, 256.0));
+    QPointF last(std::round(start.x()), std::round(start.y()));
+    for (int i = 1; i <= steps; ++i) {
+        const double t = double(i) / steps, u = 1 - t;
+        const QPointF q = u * u * u * start + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
+        const QPointF r = i == steps ? end : QPointF(std::round(q.x()), std::round(q.y()));
+        if ((r != last || i == steps) && r != poly.last()) poly << r;
+        last = r;
+    }
+}
+
 }  // namespace
 
 bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
@@ -411,6 +428,15 @@ bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     const Point from = st_.pos;
     st_.pos = pts[n - 1];
     if (recording_) return Recording(OutlineRecord::Bezier, pts, n);
+    if (!path_.active && g_shortcuts) {
+        QPolygonF poly;
+        poly.reserve(qsizetype(1 + n / 3 * 24));
+        poly << Dev(from);
+        for (std::size_t i = 0; i + 2 < n; i += 3) AppendFlattenedCubic(poly, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+        QPainterPath local;
+        local.addPolygon(poly);
+        return StrokeDevicePath(local);
+    }
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     bool needMove = !path_.active;
@@ -425,6 +451,15 @@ bool Dc::PolyBezier(const Point* pts, std::size_t n) {
     if (recording_) {
         Recording(OutlineRecord::Move, pts, 1);
         return n == 1 || Recording(OutlineRecord::Bezier, pts + 1, n - 1);
+    }
+    if (!path_.active && g_shortcuts) {
+        QPolygonF poly;
+        poly.reserve(qsizetype(1 + n / 3 * 24));
+        poly << Dev(pts[0]);
+        for (std::size_t i = 1; i + 2 < n; i += 3) AppendFlattenedCubic(poly, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+        QPainterPath local;
+        local.addPolygon(poly);
+        return StrokeDevicePath(local);
     }
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
@@ -667,6 +702,7 @@ std::optional<QRegion> Dc::PathToRegion() {
     // One polygon holds every subpath: each is walked from its first point and back, and
     // the connecting edges are walked out and back again, so they cancel under either rule.
     QPolygon all;
+    all.reserve(2 * taken.elementCount() + 2);
     std::vector<QPoint> starts;
     if (!g_shortcuts || !LineSubpaths(taken, all, starts)) {
         all.clear();
