@@ -72,6 +72,10 @@ void OutlineRecording::Play(Dc& dc) const {
     }
 }
 
+namespace {
+bool g_shortcuts = true;  // painting runs on the GUI thread only
+}  // namespace
+
 // ---------------------------------------------------------------- construction
 
 Dc::Dc() { Init(); }
@@ -236,6 +240,29 @@ QBrush Dc::QtBrush(const Brush& b) const {
     }
 }
 
+int Dc::DeviceStrokeWidth() const {
+    const Pen& p = st_.pen;
+    const bool styled = p.style >= PS_DASH && p.style <= PS_DASHDOTDOT;
+    if (!p.geometric && (p.width <= 1 || styled)) return 1;
+    // Qt ignores a pen width of 2^15 or more and strokes a hairline instead; a width from a
+    // file can reach that, or the ends of the int range, where negating it would overflow.
+    constexpr std::int64_t kMaxPenWidth = (1 << 15) - 1;
+    const std::int64_t mapped = st_.map.LPtoDP(Size{p.width, 0}).cx;
+    return int(std::clamp<std::int64_t>(mapped < 0 ? -mapped : mapped, 1, kMaxPenWidth));
+}
+
+const QPen& Dc::HairlinePen(Colour colour) {
+    const QColor c = ToQColor(colour);
+    if (!hairline_ || hairline_->color() != c) {
+        hairline_ = std::make_unique<QPen>(c);
+        hairline_->setWidth(1);
+        hairline_->setCosmetic(true);
+        hairline_->setCapStyle(Qt::FlatCap);
+        hairline_->setJoinStyle(Qt::MiterJoin);
+    }
+    return *hairline_;
+}
+
 bool Dc::StrokeDevicePath(const QPainterPath& path) {
     if (!painter_ || st_.pen.style == PS_NULL) return true;
     ApplyClip();
@@ -243,13 +270,12 @@ bool Dc::StrokeDevicePath(const QPainterPath& path) {
     const Pen& p = st_.pen;
     const QColor colour = ToQColor(p.colour);
     const bool styled = p.style >= PS_DASH && p.style <= PS_DASHDOTDOT;
-    int width = 1;
-    // Qt ignores a pen width of 2^15 or more and strokes a hairline instead; a width from a
-    // file can reach that, or the ends of the int range, where negating it would overflow.
-    constexpr std::int64_t kMaxPenWidth = (1 << 15) - 1;
-    if (p.geometric || (p.width > 1 && !styled)) {
-        const std::int64_t mapped = st_.map.LPtoDP(Size{p.width, 0}).cx;
-        width = int(std::clamp<std::int64_t>(mapped < 0 ? -mapped : mapped, 1, kMaxPenWidth));
+    const int width = DeviceStrokeWidth();
+    if (g_shortcuts && width == 1 && !p.geometric && !styled) {
+        painter_->setBrush(Qt::NoBrush);
+        painter_->setPen(HairlinePen(p.colour));
+        painter_->drawPath(path);
+        return true;
     }
     QPen pen(colour);
     pen.setWidth(width);
@@ -338,9 +364,22 @@ bool Dc::LineTo(int x, int y) {
         }
         return true;
     }
+    const QPointF a = Dev(from), b = Dev(st_.pos);
+    // A lone segment under the hairline pen is stroked as a line, which the painter draws
+    // exactly as the two-point path, without building one. A segment of no length stays a
+    // path: as a line it would be drawn as a point.
+    if (g_shortcuts && painter_ && st_.pen.style == PS_SOLID && !st_.pen.geometric && a != b &&
+        DeviceStrokeWidth() == 1) {
+        ApplyClip();
+        ApplyRop();
+        painter_->setBrush(Qt::NoBrush);
+        painter_->setPen(HairlinePen(st_.pen.colour));
+        painter_->drawLine(QLineF(a, b));
+        return true;
+    }
     QPainterPath p;
-    p.moveTo(Dev(from));
-    p.lineTo(Dev(st_.pos));
+    p.moveTo(a);
+    p.lineTo(b);
     return StrokeDevicePath(p);
 }
 
@@ -364,6 +403,23 @@ void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
     }
 }
 
+// AddFlattenedCubic onto the end of a polygon instead of a path: the same points, the
+// same points dropped (a path drops a line to where it already is), for a stroke that is
+// drawn at once and needs no path built point by point.
+void AppendFlattenedCubic(QPolygonF& poly, QPointF c1, QPointF c2, QPointF end) {
+    const QPointF start = poly.last();
+    const double length = QLineF(start, c1).length() + QLineF(c1, c2).length() + QLineF(c2, end).length();
+    const int steps = int(std::clamp(std::ceil(std::sqrt(length) * 2), 2.0, 256.0));
+    QPointF last(std::round(start.x()), std::round(start.y()));
+    for (int i = 1; i <= steps; ++i) {
+        const double t = double(i) / steps, u = 1 - t;
+        const QPointF q = u * u * u * start + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
+        const QPointF r = i == steps ? end : QPointF(std::round(q.x()), std::round(q.y()));
+        if ((r != last || i == steps) && r != poly.last()) poly << r;
+        last = r;
+    }
+}
+
 }  // namespace
 
 bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
@@ -372,6 +428,15 @@ bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     const Point from = st_.pos;
     st_.pos = pts[n - 1];
     if (recording_) return Recording(OutlineRecord::Bezier, pts, n);
+    if (!path_.active && g_shortcuts) {
+        QPolygonF poly;
+        poly.reserve(qsizetype(1 + n / 3 * 24));
+        poly << Dev(from);
+        for (std::size_t i = 0; i + 2 < n; i += 3) AppendFlattenedCubic(poly, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+        QPainterPath local;
+        local.addPolygon(poly);
+        return StrokeDevicePath(local);
+    }
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     bool needMove = !path_.active;
@@ -386,6 +451,15 @@ bool Dc::PolyBezier(const Point* pts, std::size_t n) {
     if (recording_) {
         Recording(OutlineRecord::Move, pts, 1);
         return n == 1 || Recording(OutlineRecord::Bezier, pts + 1, n - 1);
+    }
+    if (!path_.active && g_shortcuts) {
+        QPolygonF poly;
+        poly.reserve(qsizetype(1 + n / 3 * 24));
+        poly << Dev(pts[0]);
+        for (std::size_t i = 1; i + 2 < n; i += 3) AppendFlattenedCubic(poly, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+        QPainterPath local;
+        local.addPolygon(poly);
+        return StrokeDevicePath(local);
     }
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
@@ -591,21 +665,56 @@ bool Dc::StrokeAndFillPath() {
     return StrokeDevicePath(closed);
 }
 
+namespace {
+
+// The subpaths of a path of lines only, as Tidy and toSubpathPolygons would give them,
+// walked straight off the elements; false when the path has curves.
+bool LineSubpaths(const QPainterPath& p, QPolygon& all, std::vector<QPoint>& starts) {
+    const int n = p.elementCount();
+    bool open = false;
+    QPoint first;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = p.elementAt(i);
+        if (e.isMoveTo()) {
+            // A move another move follows, or the last one, starts nothing.
+            if (i + 1 >= n || p.elementAt(i + 1).isMoveTo()) continue;
+            if (open) all << first;
+            first = QPointF(e).toPoint();
+            starts.push_back(first);
+            all << first;
+            open = true;
+        } else if (e.isLineTo()) {
+            all << QPointF(e).toPoint();
+        } else {
+            return false;
+        }
+    }
+    if (open) all << first;
+    return true;
+}
+
+}  // namespace
+
 std::optional<QRegion> Dc::PathToRegion() {
     if (!path_.closed) return std::nullopt;
-    const QPainterPath p = Tidy(path_.path);
+    const QPainterPath taken = std::move(path_.path);
     path_ = PathState{};
     // One polygon holds every subpath: each is walked from its first point and back, and
     // the connecting edges are walked out and back again, so they cancel under either rule.
-    const auto polys = p.toSubpathPolygons();
     QPolygon all;
+    all.reserve(2 * taken.elementCount() + 2);
     std::vector<QPoint> starts;
-    for (const auto& poly : polys) {
-        if (poly.isEmpty()) continue;
-        const QPolygon ip = poly.toPolygon();
-        for (const QPoint& q : ip) all << q;
-        all << ip.first();
-        starts.push_back(ip.first());
+    if (!g_shortcuts || !LineSubpaths(taken, all, starts)) {
+        all.clear();
+        starts.clear();
+        const auto polys = Tidy(taken).toSubpathPolygons();
+        for (const auto& poly : polys) {
+            if (poly.isEmpty()) continue;
+            const QPolygon ip = poly.toPolygon();
+            for (const QPoint& q : ip) all << q;
+            all << ip.first();
+            starts.push_back(ip.first());
+        }
     }
     for (auto it = starts.rbegin(); it != starts.rend(); ++it) all << *it;
     all = ClipPolygon(all, RegionLimit());
@@ -727,9 +836,6 @@ QPolygon Dc::ClipPolygon(const QPolygon& polygon, const QRect& box) {
     return out;
 }
 
-namespace {
-bool g_shortcuts = true;  // painting runs on the GUI thread only
-}  // namespace
 
 void Dc::SetShortcuts(bool on) { g_shortcuts = on; }
 bool Dc::Shortcuts() { return g_shortcuts; }
@@ -740,7 +846,9 @@ bool Dc::Shortcuts() { return g_shortcuts; }
 bool Dc::FillRegionRects(const QRegion& region, const QColor& colour) {
     ApplyClip();
     ApplyRop();
-    for (const QRect& r : region) painter_->fillRect(r, colour);
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(colour);
+    painter_->drawRects(region.begin(), int(region.rectCount()));
     return true;
 }
 

@@ -30,6 +30,7 @@
 
 class QPainter;
 class QPaintDevice;
+class QPen;
 
 namespace plat {
 
@@ -386,6 +387,11 @@ private:
     bool Stretch(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh,
                  const std::uint32_t* rop);
     bool StrokeDevicePath(const QPainterPath& path);
+    // The pen's width in device pixels as the stroke draws it.
+    int DeviceStrokeWidth() const;
+    // The one-pixel solid pen that most outlines use, kept so that selecting it again is
+    // free for the painter.
+    const QPen& HairlinePen(Colour colour);
     bool FillDevicePath(const QPainterPath& path, const Brush& brush);
     bool FillRegionRects(const QRegion& region, const QColor& colour);
     void PaintText(const QString& text, QPointF topLeft, double angleDegrees);
@@ -393,6 +399,7 @@ private:
 
     State st_;
     std::vector<State> saved_;
+    std::unique_ptr<QPen> hairline_;
     PathState path_;
     QPainter* painter_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
