@@ -197,13 +197,14 @@ bool CViewPage::SerializePage(plat::Archive& ar) {
         w.text(pageName);
         w.i32(ObjectCount());
         // A large page does not fit the cache: the figures a few records ahead are asked
-        // for while this one is written (a figure takes about five cache lines).
+        // for while this one is written (the fields a record takes lie in the first six
+        // cache lines of a figure).
         constexpr std::size_t kAhead = 8;
         const std::size_t n = objects_.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) {
                 const char* next = reinterpret_cast<const char*>(objects_[i + kAhead].get());
-                for (std::size_t at = 0; at < 320; at += 64) __builtin_prefetch(next + at);
+                for (std::size_t at = 0; at < 384; at += 64) __builtin_prefetch(next + at);
             }
             objects_[i]->Serialize(ar);
         }
