@@ -5,30 +5,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include <sys/mman.h>
-
 namespace plat {
 
 void ThrowArchive(ArchiveException::Kind kind, const char* what) { throw ArchiveException(kind, what); }
-
-namespace {
-
-// A buffer this large gets a mapping of its own from the allocator, fresh pages every time;
-// asking for large pages spares most of the page faults of filling it.
-void PreferLargePages(void* data, std::size_t capacity) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-    if (capacity < 16 * kLarge) return;
-    const auto from = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-    const auto to = (reinterpret_cast<std::uintptr_t>(data) + capacity) & ~(kLarge - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // only a hint
-#else
-    (void)data;
-    (void)capacity;
-#endif
-}
-
-}  // namespace
 
 void ByteWriter::reserve(std::size_t n) {
     const std::size_t written = size();
@@ -36,7 +15,6 @@ void ByteWriter::reserve(std::size_t n) {
     if (n > buf_.max_size() - written) throw std::length_error("ByteWriter");
     Trim();
     buf_.reserve(written + n);
-    PreferLargePages(buf_.data(), buf_.capacity());
     Rebase(written);
 }
 
@@ -48,7 +26,6 @@ void ByteWriter::Grow(std::size_t n) {
         // Only the written bytes move to the new block, not the zeroed room behind them.
         Trim();
         buf_.reserve(std::max(needed, buf_.capacity() + buf_.capacity() / 2 + 256));
-        PreferLargePages(buf_.data(), buf_.capacity());
     }
     // The reserved capacity is zeroed a slice at a time just ahead of the writes, while it
     // is still in the cache, instead of all at once.
