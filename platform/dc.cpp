@@ -809,7 +809,7 @@ Rect Dc::GetClipBox() const {
 
 // ---------------------------------------------------------------- text
 
-QFont Dc::DeviceFont() const {
+QFont Dc::MakeDeviceFont() const {
     const Font& f = st_.font;
     QFont q(f.faceName.empty() ? QStringLiteral("宋体") : GbkToQString(f.faceName));
     // Heights from a file can map to any int, the smallest included.
@@ -842,14 +842,61 @@ QFont Dc::DeviceFont() const {
     return q;
 }
 
+namespace {
+// Everything of a font that its Qt font depends on; the turn is applied by the painter.
+bool SameDeviceFont(const Font& a, const Font& b) {
+    return a.height == b.height && a.width == b.width && a.weight == b.weight && a.italic == b.italic &&
+           a.underline == b.underline && a.strikeOut == b.strikeOut && a.faceName == b.faceName;
+}
+}  // namespace
+
+const Dc::TextFont& Dc::CurrentTextFont() const {
+    TextFont& t = textFont_;
+    const Font& f = st_.font;
+    const Size height = st_.map.LPtoDP(Size{0, f.height});
+    const Size width = f.width != 0 ? st_.map.LPtoDP(Size{f.width, 0}) : Size{};
+    if (t.valid && g_shortcuts && SameDeviceFont(t.font, f) && t.deviceHeight == height && t.deviceWidth == width)
+        return t;
+    t.valid = true;
+    t.font = f;
+    t.deviceHeight = height;
+    t.deviceWidth = width;
+    t.qfont = MakeDeviceFont();
+    t.metrics.emplace(*t.qfont);
+    t.advanceCount = 0;
+    t.nextAdvance = 0;
+    return t;
+}
+
+QFont Dc::DeviceFont() const { return *CurrentTextFont().qfont; }
+
+// Labels are measured line by line, then as a whole for their height, and measured again to
+// be placed when drawn: each shaping of the same string in the same font gives the same
+// advance, so the last few are kept.
+int Dc::TextAdvance(const QString& text) const {
+    const TextFont& t = CurrentTextFont();
+    if (!g_shortcuts) return t.metrics->horizontalAdvance(text);
+    for (std::size_t i = 0; i < t.advanceCount; ++i)
+        if (t.advances[i].text == text) return t.advances[i].pixels;
+    const int pixels = t.metrics->horizontalAdvance(text);
+    TextFont& w = textFont_;
+    w.advances[w.nextAdvance] = {text, pixels};
+    w.nextAdvance = (w.nextAdvance + 1) % TextFont::kAdvances;
+    w.advanceCount = std::min(w.advanceCount + 1, TextFont::kAdvances);
+    return pixels;
+}
+
 void Dc::PaintText(const QString& text, QPointF ref, double angle) {
     if (!painter_ || recording_ || path_.active) return;
-    const QFont font = DeviceFont();
-    const QFontMetrics fm(font);
-    const int w = fm.horizontalAdvance(text);
+    const TextFont& tf = CurrentTextFont();
+    const QFontMetrics& fm = *tf.metrics;
+    const unsigned horizontal = st_.textAlign & 6u;
+    // The width places right and centred text and sizes an opaque background.
+    const bool needWidth = horizontal == TA_RIGHT || horizontal == TA_CENTER || st_.bkMode == OPAQUE;
+    const int w = needWidth ? TextAdvance(text) : 0;
     const int h = fm.height();
     double dx = 0, dy = 0;
-    switch (st_.textAlign & 6u) {
+    switch (horizontal) {
     case TA_RIGHT: dx = -w; break;
     case TA_CENTER: dx = -w / 2; break;
     default: break;
@@ -868,7 +915,7 @@ void Dc::PaintText(const QString& text, QPointF ref, double angle) {
     painter_->translate(ref);
     if (angle != 0) painter_->rotate(-angle);
     if (st_.bkMode == OPAQUE) painter_->fillRect(QRectF(dx, dy, w, h), ToQColor(st_.bkColour));
-    painter_->setFont(font);
+    painter_->setFont(*tf.qfont);
     painter_->setPen(ToQColor(st_.textColour));
     painter_->drawText(QPointF(dx, dy + fm.ascent()), text);
     painter_->restore();
@@ -892,11 +939,10 @@ int Dc::DrawText(const QString& text, Rect& r, unsigned flags) {
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         lines = t.split(QLatin1Char('\n'));
     }
-    const QFontMetrics fm(DeviceFont());
     const Rect d = st_.map.LPtoDP(r).Normalized();
     int maxW = 0;
-    for (const auto& l : lines) maxW = std::max(maxW, fm.horizontalAdvance(l));
-    const int lineH = fm.height();
+    for (const auto& l : lines) maxW = std::max(maxW, TextAdvance(l));
+    const int lineH = CurrentTextFont().metrics->height();
     const int totalH = lineH * int(lines.size());
     if (flags & DT_CALCRECT) {
         const Size s = st_.map.DPtoLP(Size{maxW, totalH});
@@ -916,7 +962,7 @@ int Dc::DrawText(const QString& text, Rect& r, unsigned flags) {
     const unsigned align = st_.textAlign;
     st_.textAlign = TA_LEFT | TA_TOP;
     for (const auto& l : lines) {
-        const int w = fm.horizontalAdvance(l);
+        const int w = TextAdvance(l);
         double x = d.left;
         if (flags & DT_CENTER) x = d.left + (double(d.Width()) - w) / 2;
         else if (flags & DT_RIGHT) x = double(d.right) - w;
@@ -931,15 +977,16 @@ int Dc::DrawText(const QString& text, Rect& r, unsigned flags) {
 int Dc::DrawText(std::string_view gbk, Rect& r, unsigned flags) { return DrawText(GbkToQString(gbk), r, flags); }
 
 Size Dc::GetTextExtent(const QString& text) const {
-    const QFontMetrics fm(DeviceFont());
-    return st_.map.DPtoLP(Size{fm.horizontalAdvance(text), fm.height()});
+    const int width = TextAdvance(text);
+    return st_.map.DPtoLP(Size{width, CurrentTextFont().metrics->height()});
 }
 
 Size Dc::GetTextExtent(std::string_view gbk) const { return GetTextExtent(GbkToQString(gbk)); }
 
 TextMetrics Dc::GetTextMetrics() const {
-    const QFont font = DeviceFont();
-    const QFontMetrics fm(font);
+    const TextFont& t = CurrentTextFont();
+    const QFont& font = *t.qfont;
+    const QFontMetrics& fm = *t.metrics;
     auto ly = [this](int v) { return st_.map.DPtoLP(Size{0, v}).cy; };
     auto lx = [this](int v) { return st_.map.DPtoLP(Size{v, 0}).cx; };
     TextMetrics m;

@@ -13,6 +13,7 @@
 #include "platform/mapping.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainterPath>
 #include <QPolygon>
@@ -389,6 +390,31 @@ private:
     bool FillDevicePath(const QPainterPath& path, const Brush& brush);
     bool FillRegionRects(const QRegion& region, const QColor& colour);
     void PaintText(const QString& text, QPointF topLeft, double angleDegrees);
+
+    // The Qt font of the selected font under the current mapping, with its metrics and the
+    // advances of the last few strings measured in it. With the shortcuts on it is kept while
+    // the font (its turn aside, which only the painter applies) and the font's size in device
+    // pixels stay the same; switched off, it is made afresh for every call.
+    struct TextFont {
+        bool valid = false;
+        Font font;            // what it was made for; escapement and orientation not used
+        Size deviceHeight;    // the font's height and width mapped to device pixels
+        Size deviceWidth;
+        std::optional<QFont> qfont;  // (a Qt font made at construction would cost every context)
+        std::optional<QFontMetrics> metrics;
+        struct Advance {
+            QString text;
+            int pixels = 0;
+        };
+        static constexpr std::size_t kAdvances = 8;
+        std::array<Advance, kAdvances> advances;
+        std::size_t advanceCount = 0;  // filled entries
+        std::size_t nextAdvance = 0;   // the entry replaced next, oldest first
+    };
+    const TextFont& CurrentTextFont() const;
+    QFont MakeDeviceFont() const;
+    // The advance of one line in device pixels in the current text font.
+    int TextAdvance(const QString& text) const;
     QBrush QtBrush(const Brush& b) const;
 
     State st_;
@@ -399,6 +425,7 @@ private:
     QImage* image_ = nullptr;
     OutlineRecording* recording_ = nullptr;
     QPaintDevice* device_ = nullptr;
+    mutable TextFont textFont_;
 };
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 using namespace plat;
 
@@ -390,4 +391,94 @@ TEST(Dc, FontSizesAtTheEndsOfTheRangeGiveAUsableFont) {
         dc.SelectFont(f);
         EXPECT_GE(dc.DeviceFont().pixelSize(), 1);
     }
+}
+
+namespace {
+
+// What a run of text calls answered and painted.
+struct TextRun {
+    std::vector<Size> extents;
+    std::vector<std::int32_t> metrics;
+    QImage image;
+};
+
+// Measures and draws the same few strings while the font, its size, its turn and the
+// mapping change between the calls, back and forth, and while more strings are measured
+// than the context keeps advances for.
+TextRun RunOfTexts(bool shortcuts) {
+    Dc::SetShortcuts(shortcuts);
+    TextRun run;
+    run.image = Canvas(400, 300, kWhite);
+    Dc dc(run.image);
+    dc.SetBkMode(TRANSPARENT);
+    auto note = [&](const QString& text) {
+        run.extents.push_back(dc.GetTextExtent(text));
+        const TextMetrics m = dc.GetTextMetrics();
+        run.metrics.insert(run.metrics.end(), {m.height, m.ascent, m.aveCharWidth, m.maxCharWidth});
+    };
+    int y = 0;
+    auto line = [&](const QString& text, unsigned align = TA_LEFT | TA_TOP) {
+        note(text);
+        dc.SetTextAlign(align);
+        dc.TextOut(align == TA_LEFT ? 2 : 200, y, text);
+        y += 14;
+    };
+    const QString wide = QStringLiteral("MMMM 宽");
+    Font small = DefaultFont();
+    Font large = small;
+    large.height = -24;
+    dc.SelectFont(small);
+    line(wide);
+    dc.SelectFont(large);
+    line(wide, TA_CENTER);
+    Font bold = large;
+    bold.weight = 700;
+    dc.SelectFont(bold);
+    line(wide, TA_RIGHT);
+    Font narrow = small;
+    narrow.width = 3;
+    dc.SelectFont(narrow);
+    line(wide);
+    Font turned = small;
+    turned.escapement = turned.orientation = 450;
+    dc.SelectFont(turned);
+    line(wide);
+    dc.SelectFont(small);
+    // More strings than are kept, then the first again.
+    for (int i = 0; i < 12; ++i) note(QStringLiteral("L%1").arg(i * 7));
+    line(QStringLiteral("L0"));
+    const int saved = dc.SaveDC();
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(10, 10);
+    dc.SetViewportExt(20, 15);
+    line(wide);
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(0x00FFFF);
+    line(wide, TA_CENTER);
+    Rect box{0, 0, 150, 60};
+    dc.DrawText(QStringLiteral("two\nlines ") + wide, box, DT_CALCRECT);
+    run.extents.push_back({box.right, box.bottom});
+    dc.DrawText(QStringLiteral("two\nlines ") + wide, box, DT_CENTER);
+    dc.RestoreDC(saved);
+    line(wide);
+    return run;
+}
+
+}  // namespace
+
+// The context keeps the Qt font and the last advances between calls: every answer and pixel
+// must stay what a fresh font gives.
+TEST(Dc, KeptFontsAndAdvancesAnswerAsFreshOnes) {
+    const TextRun plain = RunOfTexts(false);
+    const TextRun kept = RunOfTexts(true);
+    Dc::SetShortcuts(true);
+    ASSERT_GE(plain.extents.size(), 4u);
+    // The calls above measure something that changes with the font and the mapping.
+    EXPECT_LT(plain.extents[0].cx, plain.extents[1].cx);
+    EXPECT_LT(plain.extents[0].cy, plain.extents[1].cy);
+    EXPECT_NE(plain.extents[0].cx, plain.extents[3].cx);
+    EXPECT_EQ(plain.extents[0], plain.extents[4]);  // a turned font measures as an upright one
+    EXPECT_EQ(plain.extents, kept.extents);
+    EXPECT_EQ(plain.metrics, kept.metrics);
+    EXPECT_TRUE(plain.image == kept.image);
 }

@@ -139,4 +139,40 @@ TEST_F(PaintShortcutsTest, PartialPaintHasThePixelsOfThePlainRoutes) {
     EXPECT_EQ(paintStrip(false), paintStrip(true));
 }
 
+// Labels in fonts that change from figure to figure: the same text at two sizes side by side,
+// bold, italic, underlined, narrowed, in another face, turned with the figure, on two lines.
+TEST_F(PaintShortcutsTest, LabelsInChangingFontsHaveThePixelsOfThePlainRoutes) {
+    view->resize(700, 500);
+    const std::vector<int> closed = ClosedKinds();
+    const char* const texts[] = {"L1", "L1", "Ab\r\nCdE", "L1", "\xca\xc7"};
+    const int cell = 110;
+    for (int i = 0; i < 48; ++i) {
+        const int x = 10 + i % 8 * cell, y = 10 + i / 8 * cell;
+        auto g = std::make_unique<CRichGraph>(closed[std::size_t(i * 5) % closed.size()]);
+        g->rect = CRect{x, y, x + cell * 4 / 5, y + cell * 4 / 5};
+        Label(*g, texts[i % 5]);
+        g->font.lfHeight = i % 2 ? -32 : -48 - i;
+        switch (i / 2 % 7) {  // neighbours in pairs that differ in size only
+        case 1: g->font.lfWeight = 700; break;
+        case 2: g->font.lfItalic = 1; break;
+        case 3: g->font.lfUnderline = 1; g->font.lfStrikeOut = 1; break;
+        case 4: g->font.lfWidth = 9; break;
+        case 5: SetLogFontFaceName(g->font, "Sans"); break;
+        case 6: g->font.lfHeight = 40; break;
+        default: break;
+        }
+        if (i % 3 == 1) {
+            g->rotation = 450 + i * 30;
+            g->flags |= OF_ROTATE;
+        }
+        Page().AddObject(std::move(g));
+    }
+    view->UpdateScrollRanges();
+    for (int zoom : {100, 150}) {
+        view->SetZoom(zoom);
+        const QImage plain = Render(false);
+        EXPECT_EQ(plain, Render(true)) << "zoom " << zoom;
+    }
+}
+
 }  // namespace
