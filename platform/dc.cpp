@@ -6,7 +6,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPaintDevice>
+#include <QColorSpace>
 #include <QPolygon>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -906,6 +908,7 @@ void Dc::PaintText(const QString& text, QPointF ref, double angle) {
     case TA_BASELINE: dy = -fm.ascent(); break;
     default: break;
     }
+    if (g_shortcuts && PaintClippedTextInRows(text, ref, angle, QPointF(dx, dy + fm.ascent()))) return;
     ApplyClip();
     ApplyRop();
     painter_->save();
@@ -919,6 +922,66 @@ void Dc::PaintText(const QString& text, QPointF ref, double angle) {
     painter_->setPen(ToQColor(st_.textColour));
     painter_->drawText(QPointF(dx, dy + fm.ascent()), text);
     painter_->restore();
+}
+
+namespace {
+// Rows of the image a clipped label must spare for the rows of its own to pay.
+constexpr int kRowsWorthSparing = 512;
+
+enum class Turn { None, Quarter, Other };
+
+// How the painter takes rotate(-angle): a whole turn is none to it, and an exact quarter
+// turn maps positions without rounding, as no turn does. Any other turn can round a glyph's
+// position to the other side of a pixel when the reference point moves by whole rows.
+Turn PainterTurn(double angle) {
+    if (angle == 0) return Turn::None;
+    QTransform t;
+    t.rotate(-angle);
+    if (t.type() == QTransform::TxNone) return Turn::None;
+    auto unit = [](qreal v) { return v == 0 || v == 1 || v == -1; };
+    return unit(t.m11()) && unit(t.m12()) && unit(t.m21()) && unit(t.m22()) ? Turn::Quarter : Turn::Other;
+}
+}  // namespace
+
+// Before its first glyph the painter readies a clip by listing the spans of every row of
+// the image, which for a label in a box on a large page costs several times its glyphs.
+// Nothing lands outside the clip, so the rows the clip spans, taken as an image of their own
+// over the same pixels, can take the text instead: moved up by whole rows where the text
+// moves by whole rows with its reference point, otherwise from the image's first row.
+bool Dc::PaintClippedTextInRows(const QString& text, QPointF ref, double angle, QPointF baseline) {
+    if (!image_ || painter_ != ownPainter_.get() || !st_.clip || st_.bkMode != TRANSPARENT ||
+        st_.rop2 != R2_COPYPEN || image_->depth() != 32 || image_->colorSpace().isValid() ||
+        image_->devicePixelRatio() != 1)
+        return false;
+    const QRect bounds = st_.clip->boundingRect() & image_->rect();
+    if (bounds.isEmpty()) return true;  // the clip holds no pixel of the image
+    const Turn turn = PainterTurn(angle);
+    const int top = turn == Turn::Other ? 0 : bounds.top();
+    const int rows = bounds.top() + bounds.height() - top;
+    if (image_->height() - rows < kRowsWorthSparing) return false;
+    if (turn == Turn::None && st_.clip->rectCount() == 1) {
+        // The painter readies nothing for glyphs well inside a rectangular clip.
+        const TextFont& tf = CurrentTextFont();
+        const int h = tf.metrics->height();
+        const QRectF cell(ref + baseline - QPointF(0, tf.metrics->ascent()), QSizeF(TextAdvance(text), h));
+        if (QRectF(bounds).contains(cell.adjusted(-2, -2, 2, 2))) return false;
+    }
+    QImage band(const_cast<uchar*>(image_->constScanLine(top)), image_->width(), rows, image_->bytesPerLine(),
+                image_->format());
+    band.setDotsPerMeterX(image_->dotsPerMeterX());
+    band.setDotsPerMeterY(image_->dotsPerMeterY());
+    QPainter p(&band);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setLayoutDirection(painter_->layoutDirection());
+    p.setClipRegion(top == 0 ? *st_.clip : st_.clip->translated(0, -top));
+    p.translate(ref.x(), ref.y() - top);
+    if (angle != 0) p.rotate(-angle);
+    p.setFont(*CurrentTextFont().qfont);
+    p.setPen(ToQColor(st_.textColour));
+    p.drawText(baseline, text);
+    return true;
 }
 
 bool Dc::TextOut(int x, int y, const QString& text) {

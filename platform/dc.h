@@ -390,6 +390,7 @@ private:
     bool FillDevicePath(const QPainterPath& path, const Brush& brush);
     bool FillRegionRects(const QRegion& region, const QColor& colour);
     void PaintText(const QString& text, QPointF topLeft, double angleDegrees);
+    bool PaintClippedTextInRows(const QString& text, QPointF ref, double angleDegrees, QPointF baseline);
 
     // The Qt font of the selected font under the current mapping, with its metrics and the
     // advances of the last few strings measured in it. With the shortcuts on it is kept while

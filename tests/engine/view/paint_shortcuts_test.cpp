@@ -140,13 +140,16 @@ TEST_F(PaintShortcutsTest, PartialPaintHasThePixelsOfThePlainRoutes) {
 }
 
 // Labels in fonts that change from figure to figure: the same text at two sizes side by side,
-// bold, italic, underlined, narrowed, in another face, turned with the figure, on two lines.
+// bold, italic, underlined, narrowed, in another face, turned with the figure (by quarter
+// turns too), on two lines. The window is tall, as a page is, so that labels far from its top
+// and bottom take the short way.
 TEST_F(PaintShortcutsTest, LabelsInChangingFontsHaveThePixelsOfThePlainRoutes) {
-    view->resize(700, 500);
+    view->resize(640, 1300);
     const std::vector<int> closed = ClosedKinds();
     const char* const texts[] = {"L1", "L1", "Ab\r\nCdE", "L1", "\xca\xc7"};
-    const int cell = 110;
-    for (int i = 0; i < 48; ++i) {
+    const int turns[] = {450, 900, 1800, 2700, 3600};
+    const int cell = 220;
+    for (int i = 0; i < 96; ++i) {
         const int x = 10 + i % 8 * cell, y = 10 + i / 8 * cell;
         auto g = std::make_unique<CRichGraph>(closed[std::size_t(i * 5) % closed.size()]);
         g->rect = CRect{x, y, x + cell * 4 / 5, y + cell * 4 / 5};
@@ -162,13 +165,13 @@ TEST_F(PaintShortcutsTest, LabelsInChangingFontsHaveThePixelsOfThePlainRoutes) {
         default: break;
         }
         if (i % 3 == 1) {
-            g->rotation = 450 + i * 30;
+            g->rotation = i % 2 ? turns[i / 3 % 5] : 450 + i * 30;
             g->flags |= OF_ROTATE;
         }
         Page().AddObject(std::move(g));
     }
     view->UpdateScrollRanges();
-    for (int zoom : {100, 150}) {
+    for (int zoom : {100, 150, 260}) {
         view->SetZoom(zoom);
         const QImage plain = Render(false);
         EXPECT_EQ(plain, Render(true)) << "zoom " << zoom;
