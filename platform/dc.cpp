@@ -875,17 +875,26 @@ QFont Dc::DeviceFont() const { return *CurrentTextFont().qfont; }
 // Labels are measured line by line, then as a whole for their height, and measured again to
 // be placed when drawn: each shaping of the same string in the same font gives the same
 // advance, so the last few are kept.
-int Dc::TextAdvance(const QString& text) const {
+int Dc::TextAdvance(const QString& text, const std::string_view* gbk) const {
     const TextFont& t = CurrentTextFont();
     if (!g_shortcuts) return t.metrics->horizontalAdvance(text);
     for (std::size_t i = 0; i < t.advanceCount; ++i)
         if (t.advances[i].text == text) return t.advances[i].pixels;
     const int pixels = t.metrics->horizontalAdvance(text);
     TextFont& w = textFont_;
-    w.advances[w.nextAdvance] = {text, pixels};
+    w.advances[w.nextAdvance] = {text, gbk ? std::string(*gbk) : std::string(), gbk != nullptr, pixels};
     w.nextAdvance = (w.nextAdvance + 1) % TextFont::kAdvances;
     w.advanceCount = std::min(w.advanceCount + 1, TextFont::kAdvances);
     return pixels;
+}
+
+// Labels are kept as bytes: a string measured from the same bytes needs no second conversion.
+const Dc::TextFont::Advance* Dc::KeptGbkAdvance(std::string_view gbk) const {
+    if (!g_shortcuts) return nullptr;
+    const TextFont& t = CurrentTextFont();
+    for (std::size_t i = 0; i < t.advanceCount; ++i)
+        if (t.advances[i].fromGbk && t.advances[i].gbk == gbk) return &t.advances[i];
+    return nullptr;
 }
 
 void Dc::PaintText(const QString& text, QPointF ref, double angle) {
@@ -989,7 +998,11 @@ bool Dc::TextOut(int x, int y, const QString& text) {
     return true;
 }
 
-bool Dc::TextOut(int x, int y, std::string_view gbk) { return TextOut(x, y, GbkToQString(gbk)); }
+bool Dc::TextOut(int x, int y, std::string_view gbk) {
+    // A copy: painting may replace the kept entry.
+    const TextFont::Advance* kept = KeptGbkAdvance(gbk);
+    return TextOut(x, y, kept ? QString(kept->text) : GbkToQString(gbk));
+}
 
 int Dc::DrawText(const QString& text, Rect& r, unsigned flags) {
     QStringList lines;
@@ -1044,7 +1057,12 @@ Size Dc::GetTextExtent(const QString& text) const {
     return st_.map.DPtoLP(Size{width, CurrentTextFont().metrics->height()});
 }
 
-Size Dc::GetTextExtent(std::string_view gbk) const { return GetTextExtent(GbkToQString(gbk)); }
+Size Dc::GetTextExtent(std::string_view gbk) const {
+    const int height = CurrentTextFont().metrics->height();
+    if (const TextFont::Advance* kept = KeptGbkAdvance(gbk)) return st_.map.DPtoLP(Size{kept->pixels, height});
+    const int width = TextAdvance(GbkToQString(gbk), &gbk);
+    return st_.map.DPtoLP(Size{width, CurrentTextFont().metrics->height()});
+}
 
 TextMetrics Dc::GetTextMetrics() const {
     const TextFont& t = CurrentTextFont();

@@ -405,6 +405,8 @@ private:
         std::optional<QFontMetrics> metrics;
         struct Advance {
             QString text;
+            std::string gbk;  // the bytes it was converted from, when measured from bytes
+            bool fromGbk = false;
             int pixels = 0;
         };
         static constexpr std::size_t kAdvances = 8;
@@ -415,7 +417,9 @@ private:
     const TextFont& CurrentTextFont() const;
     QFont MakeDeviceFont() const;
     // The advance of one line in device pixels in the current text font.
-    int TextAdvance(const QString& text) const;
+    int TextAdvance(const QString& text, const std::string_view* gbk = nullptr) const;
+    // The kept advance of a string measured from these bytes, if any.
+    const TextFont::Advance* KeptGbkAdvance(std::string_view gbk) const;
     QBrush QtBrush(const Brush& b) const;
 
     State st_;

@@ -1,5 +1,7 @@
 #include "platform/dc.h"
 
+#include "platform/gbk.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -423,13 +425,24 @@ TextRun RunOfTexts(bool shortcuts) {
         dc.TextOut(align == TA_LEFT ? 2 : 200, y, text);
         y += 14;
     };
+    // Labels arrive as GBK bytes, measured and drawn as such.
+    const std::string bytes = Gbk("宽字 W");
+    auto bytesLine = [&]() {
+        run.extents.push_back(dc.GetTextExtent(std::string_view(bytes)));
+        run.extents.push_back(dc.GetTextExtent(std::string_view(bytes)));
+        dc.SetTextAlign(TA_LEFT | TA_TOP);
+        dc.TextOut(2, y, std::string_view(bytes));
+        y += 14;
+    };
     const QString wide = QStringLiteral("MMMM 宽");
     Font small = DefaultFont();
     Font large = small;
     large.height = -24;
     dc.SelectFont(small);
     line(wide);
+    bytesLine();
     dc.SelectFont(large);
+    bytesLine();
     line(wide, TA_CENTER);
     Font bold = large;
     bold.weight = 700;
@@ -474,10 +487,11 @@ TEST(Dc, KeptFontsAndAdvancesAnswerAsFreshOnes) {
     Dc::SetShortcuts(true);
     ASSERT_GE(plain.extents.size(), 4u);
     // The calls above measure something that changes with the font and the mapping.
-    EXPECT_LT(plain.extents[0].cx, plain.extents[1].cx);
-    EXPECT_LT(plain.extents[0].cy, plain.extents[1].cy);
-    EXPECT_NE(plain.extents[0].cx, plain.extents[3].cx);
-    EXPECT_EQ(plain.extents[0], plain.extents[4]);  // a turned font measures as an upright one
+    EXPECT_LT(plain.extents[1].cx, plain.extents[3].cx);  // the same bytes at two sizes
+    EXPECT_LT(plain.extents[0].cx, plain.extents[5].cx);
+    EXPECT_LT(plain.extents[0].cy, plain.extents[5].cy);
+    EXPECT_NE(plain.extents[0].cx, plain.extents[7].cx);
+    EXPECT_EQ(plain.extents[0], plain.extents[8]);  // a turned font measures as an upright one
     EXPECT_EQ(plain.extents, kept.extents);
     EXPECT_EQ(plain.metrics, kept.metrics);
     EXPECT_TRUE(plain.image == kept.image);
