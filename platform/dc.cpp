@@ -353,9 +353,16 @@ bool Dc::LineTo(int x, int y) {
         bool needMove = path_.path.elementCount() == 0;
         EnsureSubpath(path_.path, needMove, Dev(from));
         const QPointF to = Dev(st_.pos);
-        // Find the start of the open subpath.
-        int start = path_.path.elementCount() - 1;
+        // Find the start of the open subpath among the elements added since the last look
+        // (the last one seen then included: adding a path may replace a closing move).
+        const int count = path_.path.elementCount();
+        int start = count - 1;
+        const int floor = std::max(0, path_.seen - 1);
+        while (start > floor && !path_.path.elementAt(start).isMoveTo()) --start;
+        if (!path_.path.elementAt(start).isMoveTo()) start = std::min(path_.subpathStart, count - 1);
         while (start > 0 && !path_.path.elementAt(start).isMoveTo()) --start;
+        path_.subpathStart = start;
+        path_.seen = count;
         const QPointF s = path_.path.elementAt(start);
         path_.path.lineTo(to);
         if (to == s && path_.path.elementCount() - start > 2) {

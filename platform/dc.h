@@ -374,6 +374,10 @@ private:
         bool active = false;  // between BeginPath and EndPath
         bool closed = false;  // EndPath has been called and the path not yet used
         QPainterPath path;    // device coordinates
+        // Where the open subpath started when the path had `seen` elements: a line looks
+        // back only over what came after, so a long polyline is not walked again per line.
+        int subpathStart = 0;
+        int seen = 0;
     };
 
     void Init();
