@@ -391,6 +391,8 @@ private:
     bool Stretch(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh,
                  const std::uint32_t* rop);
     bool StrokeDevicePath(const QPainterPath& path);
+    // Strokes the Bezier run pts[0..n) from start (device), flattened as the paths are.
+    bool StrokeFlattened(QPointF start, const Point* pts, std::size_t n);
     // The pen's width in device pixels as the stroke draws it.
     int DeviceStrokeWidth() const;
     // The one-pixel solid pen that most outlines use, kept so that selecting it again is
