@@ -154,18 +154,43 @@ void Dimensions(int page, int& w, int& h) {
     h = page == 2 ? 600 : kPagePixels;
 }
 
-// page: 0 the mixed page, 1 the ellipse page, 2 the window onto the mixed page.
+// Out of line and named for the same reason: the timed paints alone
+// (--toggle-collect='*PaintTimed*'), without the warm-up paint before them.
+[[gnu::noinline]] QImage PaintTimed(CViewWnd& view) { return view.RenderClientArea(); }
+
+// page: 0 the mixed page, 1 the ellipse page, 2 the window onto the mixed page. A repaint
+// of the page as it stands, as after a scroll back or a change elsewhere: figures keep
+// what they built for the paint before.
 void BM_PaintPage(benchmark::State& state) {
     const int which = int(state.range(0));
     int w, h;
     Dimensions(which, w, h);
     GridView grid(which == 1 ? kEllipses : kMixed, w, h);
+    grid.view.RenderClientArea();
     for (auto _ : state) {
-        QImage image = grid.view.RenderClientArea();
+        QImage image = PaintTimed(grid.view);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
 BENCHMARK(BM_PaintPage)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The first paint of figures just made or read, as when a document opens.
+void BM_PaintPageFirst(benchmark::State& state) {
+    const int which = int(state.range(0));
+    int w, h;
+    Dimensions(which, w, h);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = std::make_unique<GridView>(which == 1 ? kEllipses : kMixed, w, h);
+        state.ResumeTiming();
+        QImage image = PaintTimed(grid->view);
+        benchmark::DoNotOptimize(image.constBits());
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PaintPageFirst)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_PaintPageRawQPainter(benchmark::State& state) {
     const int which = int(state.range(0));

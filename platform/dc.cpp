@@ -74,6 +74,10 @@ void OutlineRecording::Play(Dc& dc) const {
     }
 }
 
+namespace {
+bool g_shortcuts = true;  // painting runs on the GUI thread only
+}  // namespace
+
 // ---------------------------------------------------------------- construction
 
 Dc::Dc() { Init(); }
@@ -238,6 +242,29 @@ QBrush Dc::QtBrush(const Brush& b) const {
     }
 }
 
+int Dc::DeviceStrokeWidth() const {
+    const Pen& p = st_.pen;
+    const bool styled = p.style >= PS_DASH && p.style <= PS_DASHDOTDOT;
+    if (!p.geometric && (p.width <= 1 || styled)) return 1;
+    // Qt ignores a pen width of 2^15 or more and strokes a hairline instead; a width from a
+    // file can reach that, or the ends of the int range, where negating it would overflow.
+    constexpr std::int64_t kMaxPenWidth = (1 << 15) - 1;
+    const std::int64_t mapped = st_.map.LPtoDP(Size{p.width, 0}).cx;
+    return int(std::clamp<std::int64_t>(mapped < 0 ? -mapped : mapped, 1, kMaxPenWidth));
+}
+
+const QPen& Dc::HairlinePen(Colour colour) {
+    const QColor c = ToQColor(colour);
+    if (!hairline_ || hairline_->color() != c) {
+        hairline_ = std::make_unique<QPen>(c);
+        hairline_->setWidth(1);
+        hairline_->setCosmetic(true);
+        hairline_->setCapStyle(Qt::FlatCap);
+        hairline_->setJoinStyle(Qt::MiterJoin);
+    }
+    return *hairline_;
+}
+
 bool Dc::StrokeDevicePath(const QPainterPath& path) {
     if (!painter_ || st_.pen.style == PS_NULL) return true;
     ApplyClip();
@@ -245,13 +272,12 @@ bool Dc::StrokeDevicePath(const QPainterPath& path) {
     const Pen& p = st_.pen;
     const QColor colour = ToQColor(p.colour);
     const bool styled = p.style >= PS_DASH && p.style <= PS_DASHDOTDOT;
-    int width = 1;
-    // Qt ignores a pen width of 2^15 or more and strokes a hairline instead; a width from a
-    // file can reach that, or the ends of the int range, where negating it would overflow.
-    constexpr std::int64_t kMaxPenWidth = (1 << 15) - 1;
-    if (p.geometric || (p.width > 1 && !styled)) {
-        const std::int64_t mapped = st_.map.LPtoDP(Size{p.width, 0}).cx;
-        width = int(std::clamp<std::int64_t>(mapped < 0 ? -mapped : mapped, 1, kMaxPenWidth));
+    const int width = DeviceStrokeWidth();
+    if (g_shortcuts && width == 1 && !p.geometric && !styled) {
+        painter_->setBrush(Qt::NoBrush);
+        painter_->setPen(HairlinePen(p.colour));
+        painter_->drawPath(path);
+        return true;
     }
     QPen pen(colour);
     pen.setWidth(width);
@@ -329,9 +355,16 @@ bool Dc::LineTo(int x, int y) {
         bool needMove = path_.path.elementCount() == 0;
         EnsureSubpath(path_.path, needMove, Dev(from));
         const QPointF to = Dev(st_.pos);
-        // Find the start of the open subpath.
-        int start = path_.path.elementCount() - 1;
+        // Find the start of the open subpath among the elements added since the last look
+        // (the last one seen then included: adding a path may replace a closing move).
+        const int count = path_.path.elementCount();
+        int start = count - 1;
+        const int floor = std::max(0, path_.seen - 1);
+        while (start > floor && !path_.path.elementAt(start).isMoveTo()) --start;
+        if (!path_.path.elementAt(start).isMoveTo()) start = std::min(path_.subpathStart, count - 1);
         while (start > 0 && !path_.path.elementAt(start).isMoveTo()) --start;
+        path_.subpathStart = start;
+        path_.seen = count;
         const QPointF s = path_.path.elementAt(start);
         path_.path.lineTo(to);
         if (to == s && path_.path.elementCount() - start > 2) {
@@ -340,9 +373,22 @@ bool Dc::LineTo(int x, int y) {
         }
         return true;
     }
+    const QPointF a = Dev(from), b = Dev(st_.pos);
+    // A lone segment under the hairline pen is stroked as a line, which the painter draws
+    // exactly as the two-point path, without building one. A segment of no length stays a
+    // path: as a line it would be drawn as a point.
+    if (g_shortcuts && painter_ && st_.pen.style == PS_SOLID && !st_.pen.geometric && a != b &&
+        DeviceStrokeWidth() == 1) {
+        ApplyClip();
+        ApplyRop();
+        painter_->setBrush(Qt::NoBrush);
+        painter_->setPen(HairlinePen(st_.pen.colour));
+        painter_->drawLine(QLineF(a, b));
+        return true;
+    }
     QPainterPath p;
-    p.moveTo(Dev(from));
-    p.lineTo(Dev(st_.pos));
+    p.moveTo(a);
+    p.lineTo(b);
     return StrokeDevicePath(p);
 }
 
@@ -351,9 +397,9 @@ namespace {
 // A cubic Bezier as lines between whole device pixels, as the platform's own curves are
 // flattened. Left to the painter's fractional flattening, the pixels at the curve's lowest
 // and rightmost points would fall one row or column outside their neighbours, opening the
-// outline there and letting the fill show past it.
-void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
-    const QPointF start = p.currentPosition();
+// outline there and letting the fill show past it. Each point goes to `line`.
+template <class Line>
+void FlattenCubic(QPointF start, QPointF c1, QPointF c2, QPointF end, Line line) {
     const double length = QLineF(start, c1).length() + QLineF(c1, c2).length() + QLineF(c2, end).length();
     const int steps = int(std::clamp(std::ceil(std::sqrt(length) * 2), 2.0, 256.0));
     QPointF last(std::round(start.x()), std::round(start.y()));
@@ -361,12 +407,32 @@ void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
         const double t = double(i) / steps, u = 1 - t;
         const QPointF q = u * u * u * start + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
         const QPointF r = i == steps ? end : QPointF(std::round(q.x()), std::round(q.y()));
-        if (r != last || i == steps) p.lineTo(r);
+        if (r != last || i == steps) line(r);
         last = r;
     }
 }
 
+void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
+    FlattenCubic(p.currentPosition(), c1, c2, end, [&p](QPointF r) { p.lineTo(r); });
+}
+
 }  // namespace
+
+// A run drawn at once is flattened into a polygon, which becomes the path whole: the same
+// points as a path built line by line (which drops a line to where it already is), without
+// the cost of building it so.
+bool Dc::StrokeFlattened(QPointF start, const Point* pts, std::size_t n) {
+    QPolygonF poly;
+    poly.reserve(qsizetype(1 + n / 3 * 24));
+    poly << start;
+    for (std::size_t i = 0; i + 2 < n; i += 3)
+        FlattenCubic(poly.last(), Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]), [&poly](QPointF r) {
+            if (r != poly.last()) poly << r;
+        });
+    QPainterPath path;
+    path.addPolygon(poly);
+    return StrokeDevicePath(path);
+}
 
 bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     if (n % 3 != 0 || (n > 0 && !pts)) return false;
@@ -374,6 +440,7 @@ bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     const Point from = st_.pos;
     st_.pos = pts[n - 1];
     if (recording_) return Recording(OutlineRecord::Bezier, pts, n);
+    if (!path_.active && g_shortcuts) return StrokeFlattened(Dev(from), pts, n);
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     bool needMove = !path_.active;
@@ -389,6 +456,7 @@ bool Dc::PolyBezier(const Point* pts, std::size_t n) {
         Recording(OutlineRecord::Move, pts, 1);
         return n == 1 || Recording(OutlineRecord::Bezier, pts + 1, n - 1);
     }
+    if (!path_.active && g_shortcuts) return StrokeFlattened(Dev(pts[0]), pts + 1, n - 1);
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     p.moveTo(Dev(pts[0]));
@@ -593,21 +661,56 @@ bool Dc::StrokeAndFillPath() {
     return StrokeDevicePath(closed);
 }
 
+namespace {
+
+// The subpaths of a path of lines only, as Tidy and toSubpathPolygons would give them,
+// walked straight off the elements; false when the path has curves.
+bool LineSubpaths(const QPainterPath& p, QPolygon& all, std::vector<QPoint>& starts) {
+    const int n = p.elementCount();
+    bool open = false;
+    QPoint first;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = p.elementAt(i);
+        if (e.isMoveTo()) {
+            // A move another move follows, or the last one, starts nothing.
+            if (i + 1 >= n || p.elementAt(i + 1).isMoveTo()) continue;
+            if (open) all << first;
+            first = QPointF(e).toPoint();
+            starts.push_back(first);
+            all << first;
+            open = true;
+        } else if (e.isLineTo()) {
+            all << QPointF(e).toPoint();
+        } else {
+            return false;
+        }
+    }
+    if (open) all << first;
+    return true;
+}
+
+}  // namespace
+
 std::optional<QRegion> Dc::PathToRegion() {
     if (!path_.closed) return std::nullopt;
-    const QPainterPath p = Tidy(path_.path);
+    const QPainterPath taken = std::move(path_.path);
     path_ = PathState{};
     // One polygon holds every subpath: each is walked from its first point and back, and
     // the connecting edges are walked out and back again, so they cancel under either rule.
-    const auto polys = p.toSubpathPolygons();
     QPolygon all;
+    all.reserve(2 * taken.elementCount() + 2);
     std::vector<QPoint> starts;
-    for (const auto& poly : polys) {
-        if (poly.isEmpty()) continue;
-        const QPolygon ip = poly.toPolygon();
-        for (const QPoint& q : ip) all << q;
-        all << ip.first();
-        starts.push_back(ip.first());
+    if (!g_shortcuts || !LineSubpaths(taken, all, starts)) {
+        all.clear();
+        starts.clear();
+        const auto polys = Tidy(taken).toSubpathPolygons();
+        for (const auto& poly : polys) {
+            if (poly.isEmpty()) continue;
+            const QPolygon ip = poly.toPolygon();
+            for (const QPoint& q : ip) all << q;
+            all << ip.first();
+            starts.push_back(ip.first());
+        }
     }
     for (auto it = starts.rbegin(); it != starts.rend(); ++it) all << *it;
     all = ClipPolygon(all, RegionLimit());
@@ -729,9 +832,6 @@ QPolygon Dc::ClipPolygon(const QPolygon& polygon, const QRect& box) {
     return out;
 }
 
-namespace {
-bool g_shortcuts = true;  // painting runs on the GUI thread only
-}  // namespace
 
 void Dc::SetShortcuts(bool on) { g_shortcuts = on; }
 bool Dc::Shortcuts() { return g_shortcuts; }
@@ -742,7 +842,9 @@ bool Dc::Shortcuts() { return g_shortcuts; }
 bool Dc::FillRegionRects(const QRegion& region, const QColor& colour) {
     ApplyClip();
     ApplyRop();
-    for (const QRect& r : region) painter_->fillRect(r, colour);
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(colour);
+    painter_->drawRects(region.begin(), int(region.rectCount()));
     return true;
 }
 

@@ -31,7 +31,7 @@ bool ReadDrawAction(const std::uint8_t* program, std::size_t byteLength, std::si
     if (at % 2 != 0 || at >= end || end - at < 2)
         return false;
     const std::uint16_t code = ReadDrawWord(program + at);
-    const int count = GetDrawActionArgCount(code);
+    const int count = DrawActionArgCount(code);
     if (count < 0)
         return false;
     const std::size_t next = at + 2 + static_cast<std::size_t>(count) * 2;

@@ -81,6 +81,9 @@ inline constexpr DrawActionInfo g_drawActionTable[DRAW_ACTION_COUNT] = {
 // Argument count of a code, compared on its low 16 bits; -1 for an unknown code.
 constexpr int DrawActionArgCount(std::uint32_t code) {
     const std::uint16_t low = static_cast<std::uint16_t>(code & 0xFFFF);
+    // The table is in code order, so a known code is its own index.
+    if (low < DRAW_ACTION_COUNT && g_drawActionTable[low].code == low)
+        return g_drawActionTable[low].argCount;
     for (const DrawActionInfo& info : g_drawActionTable) {
         if (info.code == low)
             return info.argCount;

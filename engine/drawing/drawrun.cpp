@@ -313,6 +313,74 @@ int RunDrawProgram(const DrawProgramFigure& f, Dc& dc, Point origin, int mode) {
     return arrows;
 }
 
+namespace {
+// Whether what is left of the program from *offset on draws nothing in an outline run.
+bool RestDrawsNoOutline(const std::uint8_t* program, std::size_t length, std::size_t offset) {
+    DrawActionView a;
+    while (ReadDrawAction(program, length, &offset, &a) && a.code != DA_NONE)
+        if (a.code != DA_TEXTBOX && a.code != DA_OUTPUTTEXT && a.code != DA_ARROWLINE) return false;
+    return true;
+}
+}  // namespace
+
+bool ReadsRememberedPoints(const DrawProgramFigure& f) {
+    std::size_t offset = 0;
+    DrawActionView a;
+    while (ReadDrawAction(f.program.data(), f.program.size(), &offset, &a) && a.code != DA_NONE) {
+        switch (a.code) {
+        case DA_MOVETO:
+        case DA_LINETO:
+        case DA_LINETOMOVE:
+        case DA_HLINETO:
+        case DA_VLINETO:
+            if (a.args[0] == DRAW_MEMORY_POINT && a.args[1] < DRAW_MEMORY_POINT_COUNT) return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool ClosedPathIsWholeOutline(const DrawProgramFigure& f) {
+    const std::uint8_t* program = f.program.data();
+    const std::size_t length = f.program.size();
+    int pathState = 0;
+    std::size_t offset = 0;
+    DrawActionView a;
+    // The same walk as RunDrawProgram's, without drawing.
+    while (true) {
+        const std::size_t at = offset;
+        if (!ReadDrawAction(program, length, &offset, &a) || a.code == DA_NONE) return true;
+        if (pathState == 1 && (a.code == DA_MOVETO || a.code == DA_MOVETOARCPOINT))
+            return RestDrawsNoOutline(program, length, at);
+        switch (a.code) {
+        case DA_ARROWLINE:
+        case DA_REMEMBERPOINT:
+        case DA_REMEMBERARCPOINT:
+            return false;
+        case DA_MOVETO:
+        case DA_LINETO:
+        case DA_LINETOMOVE:
+        case DA_HLINETO:
+        case DA_VLINETO:
+            if (a.args[0] == DRAW_MEMORY_POINT) return false;
+            break;
+        default:
+            break;
+        }
+        switch (PathEffectOf(a.code)) {
+        case PathEffect::SelfContained: pathState = -1; break;
+        case PathEffect::Connected: pathState = 1; break;
+        case PathEffect::ClosedShape:
+            if (pathState == 0) return RestDrawsNoOutline(program, length, offset);
+            pathState = -1;
+            break;
+        case PathEffect::None: break;
+        }
+    }
+}
+
 Point CurrentPointAfter(const DrawProgramFigure& f, Point origin, int n) {
     Point cp{0, 0};
     std::size_t offset = 0;

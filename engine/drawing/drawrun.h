@@ -73,6 +73,16 @@ struct DrawProgramFigure {
 // program, so that the caller runs it again in DRAW_RUN_ARROWS; otherwise 0.
 int RunDrawProgram(const DrawProgramFigure& figure, plat::Dc& dc, plat::Point origin, int mode);
 
+// Whether the program reads a remembered point (which a run leaves for the next one), so
+// that what it draws depends on the runs before it.
+bool ReadsRememberedPoints(const DrawProgramFigure& figure);
+
+// Whether a DRAW_RUN_CLOSEDPATH run draws exactly what a DRAW_RUN_OUTLINE run draws: the
+// closed path runs to the program's end, meets no 画箭头线 (which only the closed path
+// draws) and uses no remembered point (whose value a run leaves for the next). Then the two
+// regions of the figure are one, and the second need not be built.
+bool ClosedPathIsWholeOutline(const DrawProgramFigure& figure);
+
 // Draws one action with the current point the earlier actions left; answers its words.
 int ExecuteDrawAction(const DrawProgramFigure& figure, plat::Dc& dc, const DrawActionView& action,
                       plat::Point origin, plat::Point currentPoint, int mode);

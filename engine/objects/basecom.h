@@ -67,6 +67,11 @@ public:
     // view then keeps that rectangle instead of giving a plain click its 500 x 300 size.
     virtual bool SizesItselfInCreation() const { return false; }
 
+    // True for a figure whose drawing paints the whole region it answers to OM_GETREGION with
+    // an opaque fill: the paint may then lay the background under it too, instead of cutting
+    // the region out of the background, and gets the same pixels.
+    virtual bool CoversItsRegion() const { return false; }
+
     // Everything becomes 0 and the link name empty; a handle in propList is not released.
     void ResetObject();
 

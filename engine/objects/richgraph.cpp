@@ -299,12 +299,37 @@ std::unique_ptr<plat::OutlineRecording> CRichGraph::MakeMetafile() {
 std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode) const {
     if (!ctx.dc) return std::nullopt;
     plat::Dc& dc = *ctx.dc;
+    const DrawProgramFigure figure = RunFigure(ctx.rect);
+    // A program that reads remembered points draws what the runs before it left there.
+    KeptRegion* kept = nullptr;
+    if (plat::Dc::Shortcuts() && (mode == DRAW_RUN_OUTLINE || mode == DRAW_RUN_CLOSEDPATH) &&
+        !ReadsRememberedPoints(figure)) {
+        kept = &keptRegions_[mode == DRAW_RUN_OUTLINE ? 0 : 1];
+        const KeptRegion& k = *kept;
+        if (k.valid && k.rect == ctx.rect && k.rotation == figure.rotation && k.mirrorH == figure.mirrorH &&
+            k.mirrorV == figure.mirrorV && k.map == dc.Map() && k.limit == dc.RegionLimit() &&
+            k.fillMode == dc.GetPolyFillMode() && std::equal(k.program.begin(), k.program.end(),
+                                                             figure.program.begin(), figure.program.end()))
+            return k.region;
+    }
     const CPoint position = dc.GetCurrentPosition();
     dc.BeginPath();
-    RunDrawProgram(RunFigure(ctx.rect), dc, {ctx.rect.left, ctx.rect.top}, mode);
+    RunDrawProgram(figure, dc, {ctx.rect.left, ctx.rect.top}, mode);
     dc.EndPath();
     std::optional<QRegion> region = dc.PathToRegion();
     dc.MoveTo(position);
+    if (kept) {
+        kept->valid = true;
+        kept->rect = ctx.rect;
+        kept->rotation = figure.rotation;
+        kept->mirrorH = figure.mirrorH;
+        kept->mirrorV = figure.mirrorV;
+        kept->map = dc.Map();
+        kept->limit = dc.RegionLimit();
+        kept->fillMode = dc.GetPolyFillMode();
+        kept->program.assign(figure.program.begin(), figure.program.end());
+        kept->region = region;
+    }
     return region;
 }
 
@@ -391,8 +416,17 @@ int CRichGraph::OnMessage(int code, void* param, void* result) {
         if (!pf || (pf->categoryFlags & PF_OPENLINE) || fillKind == FILL_GRADIENT) return -1;
         auto* ctx = static_cast<ViewDrawContext*>(param);
         if (!ctx) return -1;
-        std::optional<QRegion> region =
-            ProgramRegion(*ctx, code == OM_GETREGION ? DRAW_RUN_OUTLINE : DRAW_RUN_CLOSEDPATH);
+        std::optional<QRegion> region;
+        if (code == OM_GETSHADOWREGION && plat::Dc::Shortcuts()) {
+            DrawProgramFigure walk;
+            walk.program = RunProgram();
+            // Most closed figures are one closed path: their outline region, which the paint
+            // has usually built already, is the answer.
+            if (ClosedPathIsWholeOutline(walk)) region = AskRegion(OM_GETREGION, *ctx);
+            else region = ProgramRegion(*ctx, DRAW_RUN_CLOSEDPATH);
+        } else {
+            region = ProgramRegion(*ctx, code == OM_GETREGION ? DRAW_RUN_OUTLINE : DRAW_RUN_CLOSEDPATH);
+        }
         if (!region) return -1;
         if (auto* out = static_cast<QRegion*>(result)) *out = std::move(*region);
         return 0;

@@ -4,11 +4,15 @@
 // figure draws its kind's program straight from the table until its adjusters need a copy
 // of its own; a custom figure owns the program it was given.
 
+#include <QRect>
+#include <QRegion>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/drawing/drawprogram.h"
 #include "engine/drawing/drawrun.h"
@@ -63,6 +67,8 @@ public:
                 int* direction) override;
     std::unique_ptr<plat::OutlineRecording> MakeMetafile() override;
     int OnMessage(int code, void* param, void* result) override;
+    // Its fill is the region, in a solid colour (see PaintFill).
+    bool CoversItsRegion() const override { return fillKind == FILL_DEFAULT || fillKind == FILL_COLOR; }
 
     // Makes the figure custom with these bytes as its program: 1 when they were a valid
     // program, 0 when the empty program took their place. Bytes too long for a property
@@ -104,4 +110,21 @@ private:
     void RemoveProperty(std::uint16_t key);
     std::optional<QRegion> ProgramRegion(ViewDrawContext& ctx, int mode) const;
     plat::Font BoxFont(const DrawActionView& box) const;
+
+    // The last region built for each of the two region modes, with everything it was built
+    // from: a repaint of an unchanged figure under the same mapping takes it instead of
+    // running the program again.
+    struct KeptRegion {
+        bool valid = false;
+        CRect rect;
+        std::int32_t rotation = 0;
+        bool mirrorH = false;
+        bool mirrorV = false;
+        plat::Mapping map;
+        QRect limit;
+        int fillMode = 0;
+        std::vector<std::uint8_t> program;
+        std::optional<QRegion> region;
+    };
+    mutable KeptRegion keptRegions_[2];  // DRAW_RUN_OUTLINE, DRAW_RUN_CLOSEDPATH
 };

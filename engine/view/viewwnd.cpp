@@ -767,7 +767,10 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
         ctx.regions = &regions;
     }
 
-    // Pass 0: the figures in the update area claim their regions from the background.
+    // Pass 0: the figures in the update area claim their regions from the background. A
+    // figure that fills all of its region in a solid colour claims nothing: the background
+    // laid under it is painted over, and cutting thousands of regions out costs more than
+    // the paint itself.
     std::vector<CBaseCom*> shown;
     std::vector<QRegion> claimed;
     for (CBaseCom* o : ObjectsByLayer()) {
@@ -781,7 +784,7 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
         if (ctx.regions)
             ctx.regions->Keep(o, OM_GETREGION, &dc, ctx.rect, dc.LPtoDP(ctx.rect),
                               answered ? std::optional<QRegion>(region) : std::nullopt);
-        if (answered && !region.isEmpty()) claimed.push_back(std::move(region));
+        if (answered && !region.isEmpty() && !(ctx.regions && o->CoversItsRegion())) claimed.push_back(std::move(region));
     }
     background -= UniteRegions(std::move(claimed));
     dc.SaveDC();

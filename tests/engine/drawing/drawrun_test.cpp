@@ -299,6 +299,47 @@ TEST(DrawRun, ClosedPathTakesOnlyTheFirstOutline) {
     EXPECT_EQ(Record(Figure(lineFirst), DRAW_RUN_CLOSEDPATH).records.size(), 2u + 5u + 2u);
 }
 
+// The paint takes a figure's outline region for its closed-path region when this says
+// they are one; where it says so, the two runs must record the same.
+TEST(DrawRun, ClosedPathIsWholeOutlineOnlyWhereBothRunsDrawTheSame) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> program;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"one shape", Words({DA_ELLIPSE, 0, 0, 100, 100, 0}), true},
+        {"one shape and its text box", Words({DA_RECT, 0, 0, 50, 50, DA_TEXTBOX, 0, 0, 50, 50, 0, 0, 100, 0, 1}), true},
+        {"two shapes", Words({DA_ELLIPSE, 0, 0, 100, 100, 0, DA_RECT, 0, 0, 50, 50}), false},
+        {"one path", Words({DA_MOVETO, 0, 0, DA_LINETO, 10, 0, DA_LINETO, 10, 10, DA_LINETO, 0, 0}), true},
+        {"two paths", Words({DA_MOVETO, 0, 0, DA_LINETO, 10, 0, DA_MOVETO, 50, 50, DA_LINETO, 60, 60}), false},
+        {"a line first", Words({DA_LINE, 0, 0, 5, 5, DA_RECT, 0, 0, 50, 50}), true},
+        {"an arrow line", Words({DA_MOVETO, 0, 0, DA_LINETO, 10, 0, DA_ARROWLINE, 0, 0, 9, 9, 3}), false},
+        {"a remembered point",
+         Words({DA_MOVETO, 0, 0, DA_REMEMBERPOINT, 2, DA_LINETO, 10, 0, DA_LINETO, 0xFFFF, 2}), false},
+        {"an empty program", Words({}), true},
+    };
+    for (const Case& c : cases) {
+        const DrawProgramFigure f = Figure(c.program);
+        EXPECT_EQ(ClosedPathIsWholeOutline(f), c.whole) << c.what;
+        if (c.whole) {
+            EXPECT_EQ(Record(f, DRAW_RUN_CLOSEDPATH).records, Record(f, DRAW_RUN_OUTLINE).records) << c.what;
+        }
+    }
+    int whole = 0;
+    for (int i = 1; i < PREDEFINED_FIGURE_COUNT; ++i) {
+        const PredefinedFigure* pf = GetPredefinedFigure(i);
+        if (!pf || !pf->program) continue;
+        const std::span<const std::uint8_t> bytes = PredefinedProgramBytes(*pf);
+        const std::vector<std::uint8_t> program(bytes.begin(), bytes.end());
+        const DrawProgramFigure f = Figure(program);
+        if (!ClosedPathIsWholeOutline(f)) continue;
+        ++whole;
+        EXPECT_EQ(Record(f, DRAW_RUN_CLOSEDPATH).records, Record(f, DRAW_RUN_OUTLINE).records) << "figure " << i;
+    }
+    EXPECT_GT(whole, 40);
+}
+
 TEST(DrawRun, ArrowLinesAreDrawnOnlyWhereTheModeSaysAndAskForASecondRun) {
     const auto program = Words({DA_LINE, 0, 0, 100, 100, DA_ARROWLINE, 10, 20, 30, 40, 3});
     const Recorded outline = Record(Figure(program), DRAW_RUN_OUTLINE);

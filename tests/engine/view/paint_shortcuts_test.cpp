@@ -4,7 +4,10 @@
 // zooms and with a selection showing its handles.
 #include "tests/engine/view/view_fixture.h"
 
+#include <QScrollBar>
+
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -175,6 +178,51 @@ TEST_F(PaintShortcutsTest, LabelsInChangingFontsHaveThePixelsOfThePlainRoutes) {
         view->SetZoom(zoom);
         const QImage plain = Render(false);
         EXPECT_EQ(plain, Render(true)) << "zoom " << zoom;
+    }
+}
+
+// Figures keep the regions built for them from one paint to the next; a change to anything
+// a region is built from must show on the next paint.
+TEST_F(PaintShortcutsTest, RepaintsAfterChangesHaveThePixelsOfThePlainRoutes) {
+    view->resize(600, 400);
+    FillMixedPage(10, 8, 120);
+    // Figures 1, 10, 19 and 28 have a coloured fill, so a region left behind shows.
+    auto figure = [this](int i) { return dynamic_cast<CRichGraph*>(Page().ObjectAt(i)); };
+    ASSERT_TRUE(figure(1) && figure(10) && figure(19));
+    constexpr int kRectangle = 2;  // 矩形: one 画矩形 and its text box
+    auto* reshaped = figure(28);
+    ASSERT_TRUE(reshaped);
+    ASSERT_EQ(reshaped->SetPredefined(kRectangle, nullptr, 0), 1);
+    const struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"moved",
+         [&] {
+             CRect& r = figure(1)->rect;
+             r = CRect{r.left + 7, r.top + 3, r.right + 7, r.bottom + 3};
+         }},
+        {"turned", [&] { figure(10)->rotation = 450; figure(10)->flags |= OF_ROTATE; }},
+        {"mirrored", [&] { figure(19)->flags ^= OF_MIRROR_V; }},
+        {"reshaped",
+         [&] {
+             const std::span<const std::uint8_t> now = reshaped->RunProgram();
+             std::vector<std::uint8_t> bytes(now.begin(), now.end());
+             ASSERT_GE(bytes.size(), 10u);
+             bytes[6] = 0x00;  // the right edge moves to a quarter of the width
+             bytes[7] = 0x08;
+             reshaped->SetProperty(PROPKEY_PROGRAM, bytes.data(), static_cast<std::uint16_t>(bytes.size()));
+         }},
+        {"zoomed", [&] { view->SetZoom(150); }},
+        {"scrolled", [&] { view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + 37); }},
+        {"zoomed back", [&] { view->SetZoom(100); }},
+    };
+    for (const Change& c : changes) {
+        Render(true);  // the regions as they are now are kept
+        c.apply();
+        const QImage fast = Render(true);
+        const QImage plain = Render(false);
+        EXPECT_EQ(fast, plain) << c.what;
     }
 }
 
