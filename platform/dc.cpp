@@ -4,6 +4,8 @@
 #include "platform/numbers.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QColorSpace>
@@ -954,6 +956,43 @@ bool SameDeviceFont(const Font& a, const Font& b) {
 }
 }  // namespace
 
+// A repaint measures the same labels in the same fonts again, so the advances are kept from
+// one paint to the next as well, per device font: a few fonts, a bounded number of strings
+// each (emptied when full), all dropped when the fonts on the system change. Painting runs
+// on the GUI thread only.
+struct PaintAdvances {
+    Font font;  // as TextFont
+    Size deviceHeight;
+    Size deviceWidth;
+    QHash<QString, int> pixels;
+};
+
+namespace {
+constexpr std::size_t kKeptFonts = 16;
+constexpr qsizetype kKeptAdvancesPerFont = 8192;
+
+std::vector<std::shared_ptr<PaintAdvances>>& KeptFonts() {
+    static std::vector<std::shared_ptr<PaintAdvances>> fonts = [] {
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, [] {
+                for (const auto& f : KeptFonts()) f->pixels.clear();
+                KeptFonts().clear();
+            });
+        return std::vector<std::shared_ptr<PaintAdvances>>{};
+    }();
+    return fonts;
+}
+
+std::shared_ptr<PaintAdvances> KeptAdvancesFor(const Font& font, Size deviceHeight, Size deviceWidth) {
+    auto& fonts = KeptFonts();
+    for (const auto& f : fonts)
+        if (SameDeviceFont(f->font, font) && f->deviceHeight == deviceHeight && f->deviceWidth == deviceWidth) return f;
+    if (fonts.size() >= kKeptFonts) fonts.erase(fonts.begin());
+    fonts.push_back(std::make_shared<PaintAdvances>(PaintAdvances{font, deviceHeight, deviceWidth, {}}));
+    return fonts.back();
+}
+}  // namespace
+
 const Dc::TextFont& Dc::CurrentTextFont() const {
     TextFont& t = textFont_;
     const Font& f = st_.font;
@@ -969,6 +1008,7 @@ const Dc::TextFont& Dc::CurrentTextFont() const {
     t.metrics.emplace(*t.qfont);
     t.advanceCount = 0;
     t.nextAdvance = 0;
+    t.kept = KeptAdvancesFor(f, height, width);
     return t;
 }
 
@@ -982,7 +1022,13 @@ int Dc::TextAdvance(const QString& text, const std::string_view* gbk) const {
     if (!g_shortcuts) return t.metrics->horizontalAdvance(text);
     for (std::size_t i = 0; i < t.advanceCount; ++i)
         if (t.advances[i].text == text) return t.advances[i].pixels;
-    const int pixels = t.metrics->horizontalAdvance(text);
+    QHash<QString, int>& kept = t.kept->pixels;
+    const auto found = kept.constFind(text);
+    const int pixels = found != kept.cend() ? *found : t.metrics->horizontalAdvance(text);
+    if (found == kept.cend()) {
+        if (kept.size() >= kKeptAdvancesPerFont) kept.clear();
+        kept.insert(text, pixels);
+    }
     TextFont& w = textFont_;
     w.advances[w.nextAdvance] = {text, gbk ? std::string(*gbk) : std::string(), gbk != nullptr, pixels};
     w.nextAdvance = (w.nextAdvance + 1) % TextFont::kAdvances;

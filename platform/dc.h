@@ -425,6 +425,8 @@ private:
         std::array<Advance, kAdvances> advances;
         std::size_t advanceCount = 0;  // filled entries
         std::size_t nextAdvance = 0;   // the entry replaced next, oldest first
+        // The advances in this font kept from one paint to the next (see dc.cpp).
+        std::shared_ptr<struct PaintAdvances> kept;
     };
     const TextFont& CurrentTextFont() const;
     QFont MakeDeviceFont() const;

@@ -568,11 +568,12 @@ TextRun RunOfTexts(bool shortcuts) {
 
 }  // namespace
 
-// The context keeps the Qt font and the last advances between calls: every answer and pixel
-// must stay what a fresh font gives.
+// The context keeps the Qt font and the last advances between calls, and the advances from
+// one context to the next: every answer and pixel must stay what a fresh font gives.
 TEST(Dc, KeptFontsAndAdvancesAnswerAsFreshOnes) {
     const TextRun plain = RunOfTexts(false);
     const TextRun kept = RunOfTexts(true);
+    const TextRun again = RunOfTexts(true);  // with the advances kept from the run before
     Dc::SetShortcuts(true);
     ASSERT_GE(plain.extents.size(), 4u);
     // The calls above measure something that changes with the font and the mapping.
@@ -581,7 +582,9 @@ TEST(Dc, KeptFontsAndAdvancesAnswerAsFreshOnes) {
     EXPECT_LT(plain.extents[0].cy, plain.extents[5].cy);
     EXPECT_NE(plain.extents[0].cx, plain.extents[7].cx);
     EXPECT_EQ(plain.extents[0], plain.extents[8]);  // a turned font measures as an upright one
-    EXPECT_EQ(plain.extents, kept.extents);
-    EXPECT_EQ(plain.metrics, kept.metrics);
-    EXPECT_TRUE(plain.image == kept.image);
+    for (const TextRun* run : {&kept, &again}) {
+        EXPECT_EQ(plain.extents, run->extents);
+        EXPECT_EQ(plain.metrics, run->metrics);
+        EXPECT_TRUE(plain.image == run->image);
+    }
 }
