@@ -1084,6 +1084,8 @@ void Dc::PaintText(const QString& text, QPointF ref, double angle) {
 namespace {
 // Rows of the image a clipped label must spare for the rows of its own to pay.
 constexpr int kRowsWorthSparing = 512;
+// Rows above and below a label's clip taken in as well, for the labels beside it.
+constexpr int kTextRowsMargin = 16;
 
 enum class Turn { None, Quarter, Other };
 
@@ -1123,17 +1125,30 @@ bool Dc::PaintClippedTextInRows(const QString& text, QPointF ref, double angle, 
         const QRectF cell(ref + baseline - QPointF(0, tf.metrics->ascent()), QSizeF(TextAdvance(text), h));
         if (QRectF(bounds).contains(cell.adjusted(-2, -2, 2, 2))) return false;
     }
-    QImage band(const_cast<uchar*>(image_->constScanLine(top)), image_->width(), rows, image_->bytesPerLine(),
-                image_->format());
-    band.setDotsPerMeterX(image_->dotsPerMeterX());
-    band.setDotsPerMeterY(image_->dotsPerMeterY());
-    QPainter p(&band);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
+    // The rows of the labels before serve when they hold this clip's rows (and start at the
+    // first row where the text must not move); neighbours in a row of figures share them.
+    TextRows& band = textRows_;
+    const int bottom = bounds.top() + bounds.height();
+    if (!band.painter || band.top > top || band.top + band.rows < bottom || (top == 0 && band.top != 0)) {
+        const int from = top == 0 ? 0 : std::max(0, top - kTextRowsMargin);
+        const int to = std::min(image_->height(), bottom + kTextRowsMargin);
+        band.painter.reset();
+        band.top = from;
+        band.rows = to - from;
+        band.image = std::make_unique<QImage>(const_cast<uchar*>(image_->constScanLine(from)), image_->width(),
+                                              band.rows, image_->bytesPerLine(), image_->format());
+        band.image->setDotsPerMeterX(image_->dotsPerMeterX());
+        band.image->setDotsPerMeterY(image_->dotsPerMeterY());
+        band.painter = std::make_unique<QPainter>(band.image.get());
+        band.painter->setRenderHint(QPainter::Antialiasing, false);
+        band.painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        band.painter->setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    QPainter& p = *band.painter;
     p.setLayoutDirection(painter_->layoutDirection());
-    p.setClipRegion(top == 0 ? *st_.clip : st_.clip->translated(0, -top));
-    p.translate(ref.x(), ref.y() - top);
+    p.resetTransform();  // before the clip, which the painter takes through its transform
+    p.setClipRegion(band.top == 0 ? *st_.clip : st_.clip->translated(0, -band.top));
+    p.translate(ref.x(), ref.y() - band.top);
     if (angle != 0) p.rotate(-angle);
     p.setFont(*CurrentTextFont().qfont);
     p.setPen(ToQColor(st_.textColour));

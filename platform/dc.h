@@ -446,6 +446,15 @@ private:
     OutlineRecording* recording_ = nullptr;
     QPaintDevice* device_ = nullptr;
     mutable TextFont textFont_;
+    // The rows of the image the last clipped labels were drawn through, with their painter,
+    // kept for the next label whose clip lies within them (see PaintClippedTextInRows).
+    struct TextRows {
+        int top = 0;
+        int rows = 0;
+        std::unique_ptr<QImage> image;
+        std::unique_ptr<QPainter> painter;
+    };
+    TextRows textRows_;
 };
 
 }  // namespace plat
