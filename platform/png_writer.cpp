@@ -199,98 +199,97 @@ struct RowSums {
     std::uint32_t weighted = 0;  // sum of (n - i + 1) di, mod 65521
 };
 
-// Sums of one run of at most 2^20 pixels: of red + green + blue, of green, of blue, and of
-// each pixel's red + green + blue times its index in the run.
+// Of a run of at most 2^16 pixels: the sum of their red, green and blue bytes, and the
+// same bytes weighted by their place in the run's bytes: 3x for red, 3x + 1 for green and
+// 3x + 2 for blue of pixel x.
 struct PixelSums {
-    std::uint64_t rgb = 0, green = 0, blue = 0, indexed = 0;
+    std::uint64_t sum = 0, placed = 0;
 };
+constexpr std::size_t kSumPixels = std::size_t(1) << 16;
 
 PixelSums SumPixels(const std::uint32_t* p, std::size_t count) {
     PixelSums s;
     std::size_t x = 0;
 #if defined(__SSE2__)
-    // Four pixels at a time: psadbw adds the bytes of each half (two pixels) of a register.
-    // With the blocks' sums c_j, sum(j c_j) = J sum(c) - sum of the running totals.
+    // Eight pixels a step. psadbw adds up the bytes of each half of a register, pmaddwd
+    // weights the bytes (alpha by 0) with their places within the step, 3k + 2, 3k + 1 and 3k
+    // for blue, green and red of pixel k; the step's own place, 24 j for step j, comes from
+    // the steps' sums c_j as sum(j c_j) = J sum(c) - sum of the running totals.
     const __m128i rgbMask = _mm_set1_epi32(std::int32_t(kRgbMask));
-    const __m128i greenMask = _mm_set1_epi32(0x0000FF00);
-    const __m128i blueMask = _mm_set1_epi32(0x000000FF);
-    const __m128i oddMask = _mm_set_epi32(std::int32_t(kRgbMask), 0, std::int32_t(kRgbMask), 0);
     const __m128i zero = _mm_setzero_si128();
-    __m128i total = zero, green = zero, blue = zero, odd = zero, running = zero;
-    const std::size_t blocks = count / 4;
-    for (std::size_t j = 0; j < blocks; ++j) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * j));
-        const __m128i rgb = _mm_and_si128(v, rgbMask);
-        total = _mm_add_epi64(total, _mm_sad_epu8(rgb, zero));
+    const __m128i w0 = _mm_setr_epi16(2, 1, 0, 0, 5, 4, 3, 0), w1 = _mm_setr_epi16(8, 7, 6, 0, 11, 10, 9, 0);
+    const __m128i w2 = _mm_setr_epi16(14, 13, 12, 0, 17, 16, 15, 0), w3 = _mm_setr_epi16(20, 19, 18, 0, 23, 22, 21, 0);
+    __m128i total = zero, running = zero, placed = zero;  // 64-bit lanes, 64-bit lanes, 32-bit lanes
+    const std::size_t steps = count / 8;
+    for (std::size_t j = 0; j < steps; ++j) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8 * j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8 * j + 4));
+        const __m128i sums = _mm_add_epi64(_mm_sad_epu8(_mm_and_si128(a, rgbMask), zero),
+                                           _mm_sad_epu8(_mm_and_si128(b, rgbMask), zero));
+        total = _mm_add_epi64(total, sums);
         running = _mm_add_epi64(running, total);
-        green = _mm_add_epi64(green, _mm_sad_epu8(_mm_and_si128(v, greenMask), zero));
-        blue = _mm_add_epi64(blue, _mm_sad_epu8(_mm_and_si128(v, blueMask), zero));
-        odd = _mm_add_epi64(odd, _mm_sad_epu8(_mm_and_si128(v, oddMask), zero));
+        const __m128i pa = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(a, zero), w0),
+                                         _mm_madd_epi16(_mm_unpackhi_epi8(a, zero), w1));
+        const __m128i pb = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(b, zero), w2),
+                                         _mm_madd_epi16(_mm_unpackhi_epi8(b, zero), w3));
+        placed = _mm_add_epi32(placed, _mm_add_epi32(pa, pb));  // at most 2^13 steps of 4 x 2 x 255 x 23
     }
-    auto lanes = [](__m128i v, std::uint64_t& low, std::uint64_t& high) {
-        alignas(16) std::uint64_t l[2];
-        _mm_store_si128(reinterpret_cast<__m128i*>(l), v);
-        low = l[0];
-        high = l[1];
-    };
-    std::uint64_t t0, t1, r0, r1, g0, g1, b0, b1, o0, o1;
-    lanes(total, t0, t1);
-    lanes(running, r0, r1);
-    lanes(green, g0, g1);
-    lanes(blue, b0, b1);
-    lanes(odd, o0, o1);
-    s.rgb = t0 + t1;
-    s.green = g0 + g1;
-    s.blue = b0 + b1;
-    // Pixel 4j + k adds (4j + k) s: the 4j part from the block sums, the k part as
-    // s1 + s3 (odd lanes) plus 2 (s2 + s3) (the high half).
-    s.indexed = 4 * (blocks * s.rgb - (r0 + r1)) + o0 + o1 + 2 * t1;
-    x = blocks * 4;
+    alignas(16) std::uint64_t t[2], r[2];
+    alignas(16) std::uint32_t q[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(t), total);
+    _mm_store_si128(reinterpret_cast<__m128i*>(r), running);
+    _mm_store_si128(reinterpret_cast<__m128i*>(q), placed);
+    s.sum = t[0] + t[1];
+    s.placed = 24 * (steps * s.sum - (r[0] + r[1])) + std::uint64_t(q[0]) + q[1] + q[2] + q[3];
+    x = steps * 8;
 #endif
     for (; x < count; ++x) {
         const std::uint32_t v = p[x];
-        const std::uint64_t rgb = ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF);
-        s.rgb += rgb;
-        s.green += (v >> 8) & 0xFF;
-        s.blue += v & 0xFF;
-        s.indexed += x * rgb;
+        const std::uint64_t red = (v >> 16) & 0xFF, green = (v >> 8) & 0xFF, blue = v & 0xFF;
+        s.sum += red + green + blue;
+        s.placed += 3 * x * (red + green + blue) + green + 2 * blue;
     }
     return s;
 }
 
 RowSums SumRow(const std::uint32_t* p, std::size_t w) {
     // Row bytes: filter byte 0 at i = 1, then red, green and blue of pixel x at 2 + 3x, 3 + 3x
-    // and 4 + 3x, so sum((n - i + 1) di) = (n - 1) sum(rgb) - sum(green) - 2 sum(blue)
-    // - 3 sum(x rgb).
-    const std::uint64_t n = (std::uint64_t(w) * 3 + 1) % kAdlerModulus;
-    std::uint64_t rgb = 0, green = 0, blue = 0, indexed = 0;
-    constexpr std::size_t kPiece = std::size_t(1) << 20;  // keeps the 64-bit sums from overflowing
-    for (std::size_t x0 = 0; x0 < w; x0 += kPiece) {
-        const PixelSums s = SumPixels(p + x0, std::min(kPiece, w - x0));
-        indexed = (indexed + s.indexed % kAdlerModulus + (x0 % kAdlerModulus) * (s.rgb % kAdlerModulus)) % kAdlerModulus;
-        rgb = (rgb + s.rgb) % kAdlerModulus;
-        green = (green + s.green) % kAdlerModulus;
-        blue = (blue + s.blue) % kAdlerModulus;
-    }
+    // and 4 + 3x, whose weights n - i + 1 are n - 1 less their place as PixelSums counts it.
     const std::uint64_t m = kAdlerModulus;
+    std::uint64_t sum = 0, placed = 0;
+    for (std::size_t x0 = 0; x0 < w; x0 += kSumPixels) {
+        const PixelSums s = SumPixels(p + x0, std::min(kSumPixels, w - x0));
+        placed = (placed + s.placed % m + (3 * x0 % m) * (s.sum % m)) % m;
+        sum = (sum + s.sum) % m;
+    }
+    const std::uint64_t n1 = (std::uint64_t(w) * 3) % m;  // n - 1
     RowSums r;
-    r.sum = std::uint32_t(rgb);
-    r.weighted = std::uint32_t(((n + m - 1) % m * rgb + 3 * m * m - green - 2 * blue - 3 * indexed) % m);
+    r.sum = std::uint32_t(sum);
+    r.weighted = std::uint32_t((n1 * sum + m - placed) % m);
     return r;
 }
 
 // ---- pixel runs ------------------------------------------------------------------------------
 
-// How many pixels from p[0] on, at most count, have the colour c (masked).
+// Both compare whole pixels first, alpha included, and look again without alpha only where
+// that fails: opaque images, which are most, never need the second look.
+
+// How many pixels from p[0] on, at most count, have the colour c (alpha dropped).
 inline std::size_t RunOf(const std::uint32_t* p, std::size_t count, std::uint32_t c) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i mask = _mm_set1_epi32(std::int32_t(kRgbMask));
+    const __m128i opaque = _mm_set1_epi32(std::int32_t(c | ~kRgbMask));
     const __m128i colour = _mm_set1_epi32(std::int32_t(c));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), mask);
-        const unsigned same = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, colour))));
-        if (same != 0xF) return i + unsigned(std::countr_one(same));
+    for (; i + 8 <= count; i += 8) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4));
+        const __m128i e = _mm_and_si128(_mm_cmpeq_epi32(v0, opaque), _mm_cmpeq_epi32(v1, opaque));
+        if (_mm_movemask_ps(_mm_castsi128_ps(e)) == 0xF) continue;
+        const unsigned s0 = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(v0, mask), colour))));
+        const unsigned s1 = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(v1, mask), colour))));
+        const unsigned same = s0 | s1 << 4;
+        if (same != 0xFF) return i + unsigned(std::countr_one(same));
     }
 #endif
     for (; i < count && (p[i] & kRgbMask) == c; ++i) {
@@ -298,19 +297,22 @@ inline std::size_t RunOf(const std::uint32_t* p, std::size_t count, std::uint32_
     return i;
 }
 
-// How many pixels from the start, at most count, are the same (masked) in a and b.
+// How many pixels from the start, at most count, have the same colour in a and b.
 inline std::size_t SameRun(const std::uint32_t* a, const std::uint32_t* b, std::size_t count) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i mask = _mm_set1_epi32(std::int32_t(kRgbMask));
+    const __m128i zero = _mm_setzero_si128();
     for (; i + 8 <= count; i += 8) {
-        const __m128i d0 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
-        const __m128i d1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 4)),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 4)));
-        const __m128i zero = _mm_setzero_si128();
-        const unsigned s0 = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(d0, mask), zero))));
-        const unsigned s1 = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(d1, mask), zero))));
+        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 4));
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 4));
+        const __m128i e = _mm_and_si128(_mm_cmpeq_epi32(a0, b0), _mm_cmpeq_epi32(a1, b1));
+        if (_mm_movemask_ps(_mm_castsi128_ps(e)) == 0xF) continue;
+        const __m128i d0 = _mm_and_si128(_mm_xor_si128(a0, b0), mask), d1 = _mm_and_si128(_mm_xor_si128(a1, b1), mask);
+        const unsigned s0 = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(d0, zero))));
+        const unsigned s1 = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(d1, zero))));
         const unsigned same = s0 | s1 << 4;
         if (same != 0xFF) return i + unsigned(std::countr_one(same));
     }
@@ -349,8 +351,8 @@ public:
         places_.fill(kNoPlace);
     }
 
-    // Row y; repeated when it is the row above again.
-    void Row(std::size_t y, bool repeated);
+    // Row y, whose first `lead` pixels are the same as the row above's.
+    void Row(std::size_t y, std::size_t lead);
     void Finish();
 
 private:
@@ -397,21 +399,16 @@ private:
     unsigned bitCount_ = 0;
 };
 
-void Deflater::Row(std::size_t y, bool repeated) {
+void Deflater::Row(std::size_t y, std::size_t lead) {
     if (count_ >= kBlockTokens) Block(false);
     std::uint32_t* t = tokens_.data() + count_;
     const std::size_t w = w_;
     const std::uint32_t* p = Pixels(y);
     // The row above, unless this is the first row or the row above is beyond deflate's reach.
     const std::uint32_t* above = y && rowBytes_ <= kWindow ? Pixels(y - 1) : nullptr;
-    if (repeated && above) {
-        t = Match(t, rowBytes_, rowBytes_);  // filter byte included
-        count_ = std::size_t(t - tokens_.data());
-        return;
-    }
     std::size_t x = 0;
-    if (above && ((p[0] ^ above[0]) & kRgbMask) == 0) {
-        x = SameRun(p, above, w);
+    if (above && lead) {
+        x = lead;
         t = Match(t, 1 + 3 * x, rowBytes_);  // the filter byte is the one above's too
     } else {
         *t++ = kByteToken;  // filter type 0
@@ -606,8 +603,11 @@ void Deflater::Block(bool final) {
     std::array<std::uint32_t, kDistCodes> distCode{};
     for (int s = 0; s < kDistCodes; ++s)
         distCode[std::size_t(s)] = distCodes[std::size_t(s)] | std::uint32_t(distLengths[std::size_t(s)]) << 16;
-    for (std::size_t i = 0; i < count_; ++i) {
-        const std::uint32_t t = tokens_[i];
+    // Held in locals: the bit writer's byte stores could otherwise be the members' bytes.
+    const std::uint32_t* const tokens = tokens_.data();
+    const std::size_t count = count_;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t t = tokens[i];
         if (t < kByteToken) {
             const std::uint32_t r = literal[t >> 16], g = literal[(t >> 8) & 0xFF], b = literal[t & 0xFF];
             const unsigned rn = r >> 16, gn = g >> 16;
@@ -708,9 +708,13 @@ std::vector<std::uint8_t> EncodePngFast(const QImage& source, std::size_t maxIda
         RowSums sums;
         for (std::size_t y = 0; y < h; ++y) {
             const auto* p = reinterpret_cast<const std::uint32_t*>(first + y * stride);
-            const bool repeated = y && SameRun(p, reinterpret_cast<const std::uint32_t*>(first + (y - 1) * stride), w) == w;
-            if (!repeated) sums = SumRow(p, w);
-            deflater.Row(y, repeated);
+            std::size_t lead = 0;
+            if (y) {
+                const auto* above = reinterpret_cast<const std::uint32_t*>(first + (y - 1) * stride);
+                lead = std::memcmp(p, above, 4 * w) == 0 ? w : SameRun(p, above, w);
+            }
+            if (lead != w) sums = SumRow(p, w);
+            deflater.Row(y, lead);
             adlerB = std::uint32_t((adlerB + (rowBytes % kAdlerModulus) * adlerA + sums.weighted) % kAdlerModulus);
             adlerA = (adlerA + sums.sum) % kAdlerModulus;
         }

@@ -265,6 +265,8 @@ TEST(PngWriterTest, DecodesToTheSameColours) {
              return image;
          }},
         {"rows of 11000 pixels moved right", [] { return ShiftedRows(11000, 3, 100); }},
+        // The checksum sums a row in pieces of 65,536 pixels.
+        {"rows of 70000 pixels", [] { return Noise(70000, 2, 29); }},
     };
     for (const Case& c : cases) {
         const QImage image = c.make();
