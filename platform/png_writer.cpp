@@ -33,7 +33,7 @@ constexpr std::size_t kWindow = 32768;           // deflate's farthest distance
 constexpr int kMaxMatch = 258;
 constexpr int kMinUpRun = 3;  // a reference to the row above costs about as much as two literal pixels
 constexpr std::size_t kBlockTokens = std::size_t(1) << 16;
-constexpr std::size_t kMaxTokenBytes = 8;  // a token takes at most 48 bits, the bit writer stores 8 bytes at once
+constexpr std::size_t kMaxTokenBytes = 6;  // a token takes at most 48 bits
 constexpr std::size_t kMaxHeaderBytes = 1024;
 
 // ---- tokens ----------------------------------------------------------------------------------
@@ -470,7 +470,8 @@ void Deflater::Row(std::size_t y, std::size_t lead) {
 }
 
 BitWriter Deflater::Writer(std::size_t reserve) {
-    if (out_.size() < at_ + reserve + 8) out_.resize(std::max(at_ + reserve + 8, out_.size() * 2));
+    // 8 more for the bit writer's whole-word stores; the vector grows its capacity by doubling.
+    if (out_.size() < at_ + reserve + 8) out_.resize(at_ + reserve + 8);
     BitWriter w;
     w.out = out_.data() + at_;
     w.bits = bits_;
