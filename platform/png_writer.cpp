@@ -15,12 +15,14 @@
 #endif
 
 // The deflate stream is our own, made for pages of diagram: most rows are the row above
-// again, most of the rest is runs of one colour, and what is left (label text, curves) is
-// written as literal bytes under a Huffman code fitted to each block. So the encoder looks
-// for just two kinds of match, both found by comparing 32-bit pixels straight from the
-// image: the previous pixel (distance 3) and the pixel above (distance one row), and never
-// searches a window. The bytes it stands for are filter type 0 and the pixels' red, green and
-// blue, as before.
+// again, most of the rest is runs of one colour, and what is left (labels, outlines) mostly
+// repeats a figure a few dozen pixels to the left or a few rows up. So the encoder looks for
+// three kinds of match only, all by comparing 32-bit pixels straight from the image: the
+// previous pixel (distance 3), the pixel above (distance one row), and the place where the
+// same pair of pixels was last seen (one hash table lookup, only where a literal would go).
+// It never searches the window further. What is left is written as literal bytes under a
+// Huffman code fitted to each block. The bytes the stream stands for are filter type 0 and
+// the pixels' red, green and blue, as before.
 
 namespace plat {
 namespace {

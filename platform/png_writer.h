@@ -2,9 +2,10 @@
 // A PNG writer made for speed: whole pages of diagram are mostly flat colour, and the
 // general encoder spends most of a render's fixed cost trying filters and compressing
 // hard. This one writes 8-bit RGB rows unfiltered and compresses them with its own deflate
-// coder, which only refers back to the previous pixel and to the pixel above (found by
-// comparing pixels, never by searching), and codes the rest as literals under a Huffman
-// code made for each block. The file is an ordinary PNG.
+// coder, which only refers back to the previous pixel, the pixel above, or the last place
+// an earlier pair of pixels was seen (found by comparing pixels, never by searching), and
+// codes the rest as literals under a Huffman code made for each block. The file is an
+// ordinary PNG.
 
 #include <QImage>
 #include <QString>
