@@ -353,9 +353,16 @@ bool Dc::LineTo(int x, int y) {
         bool needMove = path_.path.elementCount() == 0;
         EnsureSubpath(path_.path, needMove, Dev(from));
         const QPointF to = Dev(st_.pos);
-        // Find the start of the open subpath.
-        int start = path_.path.elementCount() - 1;
+        // Find the start of the open subpath among the elements added since the last look
+        // (the last one seen then included: adding a path may replace a closing move).
+        const int count = path_.path.elementCount();
+        int start = count - 1;
+        const int floor = std::max(0, path_.seen - 1);
+        while (start > floor && !path_.path.elementAt(start).isMoveTo()) --start;
+        if (!path_.path.elementAt(start).isMoveTo()) start = std::min(path_.subpathStart, count - 1);
         while (start > 0 && !path_.path.elementAt(start).isMoveTo()) --start;
+        path_.subpathStart = start;
+        path_.seen = count;
         const QPointF s = path_.path.elementAt(start);
         path_.path.lineTo(to);
         if (to == s && path_.path.elementCount() - start > 2) {
@@ -388,9 +395,9 @@ namespace {
 // A cubic Bezier as lines between whole device pixels, as the platform's own curves are
 // flattened. Left to the painter's fractional flattening, the pixels at the curve's lowest
 // and rightmost points would fall one row or column outside their neighbours, opening the
-// outline there and letting the fill show past it.
-void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
-    const QPointF start = p.currentPosition();
+// outline there and letting the fill show past it. Each point goes to `line`.
+template <class Line>
+void FlattenCubic(QPointF start, QPointF c1, QPointF c2, QPointF end, Line line) {
     const double length = QLineF(start, c1).length() + QLineF(c1, c2).length() + QLineF(c2, end).length();
     const int steps = int(std::clamp(std::ceil(std::sqrt(length) * 2), 2.0, 256.0));
     QPointF last(std::round(start.x()), std::round(start.y()));
@@ -398,12 +405,32 @@ void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
         const double t = double(i) / steps, u = 1 - t;
         const QPointF q = u * u * u * start + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
         const QPointF r = i == steps ? end : QPointF(std::round(q.x()), std::round(q.y()));
-        if (r != last || i == steps) p.lineTo(r);
+        if (r != last || i == steps) line(r);
         last = r;
     }
 }
 
+void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
+    FlattenCubic(p.currentPosition(), c1, c2, end, [&p](QPointF r) { p.lineTo(r); });
+}
+
 }  // namespace
+
+// A run drawn at once is flattened into a polygon, which becomes the path whole: the same
+// points as a path built line by line (which drops a line to where it already is), without
+// the cost of building it so.
+bool Dc::StrokeFlattened(QPointF start, const Point* pts, std::size_t n) {
+    QPolygonF poly;
+    poly.reserve(qsizetype(1 + n / 3 * 24));
+    poly << start;
+    for (std::size_t i = 0; i + 2 < n; i += 3)
+        FlattenCubic(poly.last(), Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]), [&poly](QPointF r) {
+            if (r != poly.last()) poly << r;
+        });
+    QPainterPath path;
+    path.addPolygon(poly);
+    return StrokeDevicePath(path);
+}
 
 bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     if (n % 3 != 0 || (n > 0 && !pts)) return false;
@@ -411,6 +438,7 @@ bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     const Point from = st_.pos;
     st_.pos = pts[n - 1];
     if (recording_) return Recording(OutlineRecord::Bezier, pts, n);
+    if (!path_.active && g_shortcuts) return StrokeFlattened(Dev(from), pts, n);
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     bool needMove = !path_.active;
@@ -426,6 +454,7 @@ bool Dc::PolyBezier(const Point* pts, std::size_t n) {
         Recording(OutlineRecord::Move, pts, 1);
         return n == 1 || Recording(OutlineRecord::Bezier, pts + 1, n - 1);
     }
+    if (!path_.active && g_shortcuts) return StrokeFlattened(Dev(pts[0]), pts + 1, n - 1);
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     p.moveTo(Dev(pts[0]));
@@ -667,6 +696,7 @@ std::optional<QRegion> Dc::PathToRegion() {
     // One polygon holds every subpath: each is walked from its first point and back, and
     // the connecting edges are walked out and back again, so they cancel under either rule.
     QPolygon all;
+    all.reserve(2 * taken.elementCount() + 2);
     std::vector<QPoint> starts;
     if (!g_shortcuts || !LineSubpaths(taken, all, starts)) {
         all.clear();

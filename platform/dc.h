@@ -374,6 +374,10 @@ private:
         bool active = false;  // between BeginPath and EndPath
         bool closed = false;  // EndPath has been called and the path not yet used
         QPainterPath path;    // device coordinates
+        // Where the open subpath started when the path had `seen` elements: a line looks
+        // back only over what came after, so a long polyline is not walked again per line.
+        int subpathStart = 0;
+        int seen = 0;
     };
 
     void Init();
@@ -387,6 +391,8 @@ private:
     bool Stretch(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh,
                  const std::uint32_t* rop);
     bool StrokeDevicePath(const QPainterPath& path);
+    // Strokes the Bezier run pts[0..n) from start (device), flattened as the paths are.
+    bool StrokeFlattened(QPointF start, const Point* pts, std::size_t n);
     // The pen's width in device pixels as the stroke draws it.
     int DeviceStrokeWidth() const;
     // The one-pixel solid pen that most outlines use, kept so that selecting it again is

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <limits>
 
 using namespace plat;
@@ -151,6 +153,93 @@ TEST(Dc, PathToRegionFollowsTheFillModeAcrossFigures) {
         EXPECT_FALSE(rgn->contains(QPoint(45, 20)));
         EXPECT_FALSE(dc.HasPath());  // the path is used up
     }
+}
+
+// The region of a path of lines is taken straight from its elements, and a line finds the
+// start of its figure without walking the whole path again; both must give what the plain
+// route gives, on paths that mix figures, closings, shapes and curves.
+TEST(Dc, PathToRegionOfLinesHasTheRegionOfThePlainRoute) {
+    struct Case {
+        const char* what;
+        std::function<void(Dc&)> draw;
+    };
+    auto zigzag = [](Dc& dc, int n, Point origin) {
+        dc.MoveTo(origin);
+        for (int i = 1; i < n; ++i) dc.LineTo(origin.x + i, origin.y + (i % 2 ? 40 : 0) + i / 50);
+        dc.LineTo(origin);  // back to the start: the figure closes
+    };
+    const Case cases[] = {
+        {"a long closed zigzag", [&](Dc& dc) { zigzag(dc, 4000, {5, 5}); }},
+        {"two zigzags and lines after", [&](Dc& dc) {
+             zigzag(dc, 300, {5, 5});
+             zigzag(dc, 300, {5, 120});
+             dc.LineTo(200, 300);
+             dc.LineTo(5, 300);
+         }},
+        {"lines after a rectangle", [&](Dc& dc) {
+             dc.MoveTo(10, 10);
+             dc.LineTo(60, 10);
+             dc.Rectangle(20, 20, 90, 90);
+             dc.LineTo(100, 100);
+             dc.LineTo(10, 100);
+             dc.LineTo(10, 10);
+         }},
+        {"a closed figure, then more", [&](Dc& dc) {
+             dc.MoveTo(0, 0);
+             dc.LineTo(50, 0);
+             dc.LineTo(50, 50);
+             dc.CloseFigure();
+             dc.LineTo(80, 20);
+             dc.LineTo(0, 0);
+             dc.MoveTo(300, 300);  // a move nothing follows
+         }},
+        {"lines and curves", [&](Dc& dc) {
+             dc.MoveTo(0, 0);
+             dc.LineTo(100, 0);
+             const Point c[3] = {{120, 50}, {80, 90}, {0, 100}};
+             dc.PolyBezierTo(c, 3);
+             dc.LineTo(0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::optional<QRegion> regions[2];
+        for (bool shortcuts : {false, true}) {
+            Dc::SetShortcuts(shortcuts);
+            QImage img = Canvas(400, 400);
+            Dc dc(img);
+            dc.BeginPath();
+            c.draw(dc);
+            dc.EndPath();
+            regions[shortcuts] = dc.PathToRegion();
+        }
+        Dc::SetShortcuts(true);
+        ASSERT_TRUE(regions[0] && regions[1]) << c.what;
+        EXPECT_FALSE(regions[0]->isEmpty()) << c.what;
+        EXPECT_EQ(*regions[0], *regions[1]) << c.what;
+    }
+}
+
+// A line closes its figure only when it comes back to where that figure started, also when
+// a shape added to the path in between started figures of its own.
+TEST(Dc, ALineClosesOnlyItsOwnFigure) {
+    QImage img = Canvas(120, 120);
+    {
+        Dc dc(img);
+        dc.SelectPen(Pen::Make(PS_SOLID, 0, 0xFF0000));
+        dc.BeginPath();
+        dc.MoveTo(10, 10);
+        dc.LineTo(60, 10);
+        dc.Rectangle(20, 20, 90, 90);
+        // The rectangle's figure goes on from its start: (20, 20), (100, 100), (10, 100),
+        // (10, 10). Coming to (10, 10) is not coming back to its start.
+        dc.LineTo(100, 100);
+        dc.LineTo(10, 100);
+        dc.LineTo(10, 10);
+        dc.EndPath();
+        dc.StrokePath();
+    }
+    EXPECT_EQ(Px(img, 10, 50), kBlue);
+    EXPECT_EQ(Px(img, 15, 15), kGreen);  // no closing line from (10, 10) to (20, 20)
 }
 
 TEST(Dc, ClipRegionIsSavedIntersectedAndRestored) {
