@@ -3,12 +3,12 @@
 #include "platform/gbk.h"
 #include "platform/numbers.h"
 
+#include <QColorSpace>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPaintDevice>
-#include <QColorSpace>
 #include <QPolygon>
 #include <QTransform>
 
