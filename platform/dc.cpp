@@ -3,10 +3,14 @@
 #include "platform/gbk.h"
 #include "platform/numbers.h"
 
+#include <QColorSpace>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPolygon>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -353,9 +357,16 @@ bool Dc::LineTo(int x, int y) {
         bool needMove = path_.path.elementCount() == 0;
         EnsureSubpath(path_.path, needMove, Dev(from));
         const QPointF to = Dev(st_.pos);
-        // Find the start of the open subpath.
-        int start = path_.path.elementCount() - 1;
+        // Find the start of the open subpath among the elements added since the last look
+        // (the last one seen then included: adding a path may replace a closing move).
+        const int count = path_.path.elementCount();
+        int start = count - 1;
+        const int floor = std::max(0, path_.seen - 1);
+        while (start > floor && !path_.path.elementAt(start).isMoveTo()) --start;
+        if (!path_.path.elementAt(start).isMoveTo()) start = std::min(path_.subpathStart, count - 1);
         while (start > 0 && !path_.path.elementAt(start).isMoveTo()) --start;
+        path_.subpathStart = start;
+        path_.seen = count;
         const QPointF s = path_.path.elementAt(start);
         path_.path.lineTo(to);
         if (to == s && path_.path.elementCount() - start > 2) {
@@ -388,9 +399,9 @@ namespace {
 // A cubic Bezier as lines between whole device pixels, as the platform's own curves are
 // flattened. Left to the painter's fractional flattening, the pixels at the curve's lowest
 // and rightmost points would fall one row or column outside their neighbours, opening the
-// outline there and letting the fill show past it.
-void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
-    const QPointF start = p.currentPosition();
+// outline there and letting the fill show past it. Each point goes to `line`.
+template <class Line>
+void FlattenCubic(QPointF start, QPointF c1, QPointF c2, QPointF end, Line line) {
     const double length = QLineF(start, c1).length() + QLineF(c1, c2).length() + QLineF(c2, end).length();
     const int steps = int(std::clamp(std::ceil(std::sqrt(length) * 2), 2.0, 256.0));
     QPointF last(std::round(start.x()), std::round(start.y()));
@@ -398,29 +409,32 @@ void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
         const double t = double(i) / steps, u = 1 - t;
         const QPointF q = u * u * u * start + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
         const QPointF r = i == steps ? end : QPointF(std::round(q.x()), std::round(q.y()));
-        if (r != last || i == steps) p.lineTo(r);
+        if (r != last || i == steps) line(r);
         last = r;
     }
 }
 
-// AddFlattenedCubic onto the end of a polygon instead of a path: the same points, the
-// same points dropped (a path drops a line to where it already is), for a stroke that is
-// drawn at once and needs no path built point by point.
-void AppendFlattenedCubic(QPolygonF& poly, QPointF c1, QPointF c2, QPointF end) {
-    const QPointF start = poly.last();
-    const double length = QLineF(start, c1).length() + QLineF(c1, c2).length() + QLineF(c2, end).length();
-    const int steps = int(std::clamp(std::ceil(std::sqrt(length) * 2), 2.0, 256.0));
-    QPointF last(std::round(start.x()), std::round(start.y()));
-    for (int i = 1; i <= steps; ++i) {
-        const double t = double(i) / steps, u = 1 - t;
-        const QPointF q = u * u * u * start + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
-        const QPointF r = i == steps ? end : QPointF(std::round(q.x()), std::round(q.y()));
-        if ((r != last || i == steps) && r != poly.last()) poly << r;
-        last = r;
-    }
+void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
+    FlattenCubic(p.currentPosition(), c1, c2, end, [&p](QPointF r) { p.lineTo(r); });
 }
 
 }  // namespace
+
+// A run drawn at once is flattened into a polygon, which becomes the path whole: the same
+// points as a path built line by line (which drops a line to where it already is), without
+// the cost of building it so.
+bool Dc::StrokeFlattened(QPointF start, const Point* pts, std::size_t n) {
+    QPolygonF poly;
+    poly.reserve(qsizetype(1 + n / 3 * 24));
+    poly << start;
+    for (std::size_t i = 0; i + 2 < n; i += 3)
+        FlattenCubic(poly.last(), Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]), [&poly](QPointF r) {
+            if (r != poly.last()) poly << r;
+        });
+    QPainterPath path;
+    path.addPolygon(poly);
+    return StrokeDevicePath(path);
+}
 
 bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     if (n % 3 != 0 || (n > 0 && !pts)) return false;
@@ -428,15 +442,7 @@ bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     const Point from = st_.pos;
     st_.pos = pts[n - 1];
     if (recording_) return Recording(OutlineRecord::Bezier, pts, n);
-    if (!path_.active && g_shortcuts) {
-        QPolygonF poly;
-        poly.reserve(qsizetype(1 + n / 3 * 24));
-        poly << Dev(from);
-        for (std::size_t i = 0; i + 2 < n; i += 3) AppendFlattenedCubic(poly, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
-        QPainterPath local;
-        local.addPolygon(poly);
-        return StrokeDevicePath(local);
-    }
+    if (!path_.active && g_shortcuts) return StrokeFlattened(Dev(from), pts, n);
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     bool needMove = !path_.active;
@@ -452,15 +458,7 @@ bool Dc::PolyBezier(const Point* pts, std::size_t n) {
         Recording(OutlineRecord::Move, pts, 1);
         return n == 1 || Recording(OutlineRecord::Bezier, pts + 1, n - 1);
     }
-    if (!path_.active && g_shortcuts) {
-        QPolygonF poly;
-        poly.reserve(qsizetype(1 + n / 3 * 24));
-        poly << Dev(pts[0]);
-        for (std::size_t i = 1; i + 2 < n; i += 3) AppendFlattenedCubic(poly, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
-        QPainterPath local;
-        local.addPolygon(poly);
-        return StrokeDevicePath(local);
-    }
+    if (!path_.active && g_shortcuts) return StrokeFlattened(Dev(pts[0]), pts + 1, n - 1);
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     p.moveTo(Dev(pts[0]));
@@ -917,7 +915,7 @@ Rect Dc::GetClipBox() const {
 
 // ---------------------------------------------------------------- text
 
-QFont Dc::DeviceFont() const {
+QFont Dc::MakeDeviceFont() const {
     const Font& f = st_.font;
     QFont q(f.faceName.empty() ? QStringLiteral("宋体") : GbkToQString(f.faceName));
     // Heights from a file can map to any int, the smallest included.
@@ -950,14 +948,114 @@ QFont Dc::DeviceFont() const {
     return q;
 }
 
+namespace {
+// Everything of a font that its Qt font depends on; the turn is applied by the painter.
+bool SameDeviceFont(const Font& a, const Font& b) {
+    return a.height == b.height && a.width == b.width && a.weight == b.weight && a.italic == b.italic &&
+           a.underline == b.underline && a.strikeOut == b.strikeOut && a.faceName == b.faceName;
+}
+}  // namespace
+
+// A repaint measures the same labels in the same fonts again, so the advances are kept from
+// one paint to the next as well, per device font: a few fonts, a bounded number of strings
+// each (emptied when full), all dropped when the fonts on the system change. Painting runs
+// on the GUI thread only.
+struct PaintAdvances {
+    Font font;  // as TextFont
+    Size deviceHeight;
+    Size deviceWidth;
+    QHash<QString, int> pixels;
+};
+
+namespace {
+constexpr std::size_t kKeptFonts = 16;
+constexpr qsizetype kKeptAdvancesPerFont = 8192;
+
+std::vector<std::shared_ptr<PaintAdvances>>& KeptFonts() {
+    static std::vector<std::shared_ptr<PaintAdvances>> fonts = [] {
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, [] {
+                for (const auto& f : KeptFonts()) f->pixels.clear();
+                KeptFonts().clear();
+            });
+        return std::vector<std::shared_ptr<PaintAdvances>>{};
+    }();
+    return fonts;
+}
+
+std::shared_ptr<PaintAdvances> KeptAdvancesFor(const Font& font, Size deviceHeight, Size deviceWidth) {
+    auto& fonts = KeptFonts();
+    for (const auto& f : fonts)
+        if (SameDeviceFont(f->font, font) && f->deviceHeight == deviceHeight && f->deviceWidth == deviceWidth) return f;
+    if (fonts.size() >= kKeptFonts) fonts.erase(fonts.begin());
+    fonts.push_back(std::make_shared<PaintAdvances>(PaintAdvances{font, deviceHeight, deviceWidth, {}}));
+    return fonts.back();
+}
+}  // namespace
+
+const Dc::TextFont& Dc::CurrentTextFont() const {
+    TextFont& t = textFont_;
+    const Font& f = st_.font;
+    const Size height = st_.map.LPtoDP(Size{0, f.height});
+    const Size width = f.width != 0 ? st_.map.LPtoDP(Size{f.width, 0}) : Size{};
+    if (t.valid && g_shortcuts && SameDeviceFont(t.font, f) && t.deviceHeight == height && t.deviceWidth == width)
+        return t;
+    t.valid = true;
+    t.font = f;
+    t.deviceHeight = height;
+    t.deviceWidth = width;
+    t.qfont = MakeDeviceFont();
+    t.metrics.emplace(*t.qfont);
+    t.advanceCount = 0;
+    t.nextAdvance = 0;
+    t.kept = KeptAdvancesFor(f, height, width);
+    return t;
+}
+
+QFont Dc::DeviceFont() const { return *CurrentTextFont().qfont; }
+
+// Labels are measured line by line, then as a whole for their height, and measured again to
+// be placed when drawn: each shaping of the same string in the same font gives the same
+// advance, so the last few are kept.
+int Dc::TextAdvance(const QString& text, const std::string_view* gbk) const {
+    const TextFont& t = CurrentTextFont();
+    if (!g_shortcuts) return t.metrics->horizontalAdvance(text);
+    for (std::size_t i = 0; i < t.advanceCount; ++i)
+        if (t.advances[i].text == text) return t.advances[i].pixels;
+    QHash<QString, int>& kept = t.kept->pixels;
+    const auto found = kept.constFind(text);
+    const int pixels = found != kept.cend() ? *found : t.metrics->horizontalAdvance(text);
+    if (found == kept.cend()) {
+        if (kept.size() >= kKeptAdvancesPerFont) kept.clear();
+        kept.insert(text, pixels);
+    }
+    TextFont& w = textFont_;
+    w.advances[w.nextAdvance] = {text, gbk ? std::string(*gbk) : std::string(), gbk != nullptr, pixels};
+    w.nextAdvance = (w.nextAdvance + 1) % TextFont::kAdvances;
+    w.advanceCount = std::min(w.advanceCount + 1, TextFont::kAdvances);
+    return pixels;
+}
+
+// Labels are kept as bytes: a string measured from the same bytes needs no second conversion.
+const Dc::TextFont::Advance* Dc::KeptGbkAdvance(std::string_view gbk) const {
+    if (!g_shortcuts) return nullptr;
+    const TextFont& t = CurrentTextFont();
+    for (std::size_t i = 0; i < t.advanceCount; ++i)
+        if (t.advances[i].fromGbk && t.advances[i].gbk == gbk) return &t.advances[i];
+    return nullptr;
+}
+
 void Dc::PaintText(const QString& text, QPointF ref, double angle) {
     if (!painter_ || recording_ || path_.active) return;
-    const QFont font = DeviceFont();
-    const QFontMetrics fm(font);
-    const int w = fm.horizontalAdvance(text);
+    const TextFont& tf = CurrentTextFont();
+    const QFontMetrics& fm = *tf.metrics;
+    const unsigned horizontal = st_.textAlign & 6u;
+    // The width places right and centred text and sizes an opaque background.
+    const bool needWidth = horizontal == TA_RIGHT || horizontal == TA_CENTER || st_.bkMode == OPAQUE;
+    const int w = needWidth ? TextAdvance(text) : 0;
     const int h = fm.height();
     double dx = 0, dy = 0;
-    switch (st_.textAlign & 6u) {
+    switch (horizontal) {
     case TA_RIGHT: dx = -w; break;
     case TA_CENTER: dx = -w / 2; break;
     default: break;
@@ -967,6 +1065,7 @@ void Dc::PaintText(const QString& text, QPointF ref, double angle) {
     case TA_BASELINE: dy = -fm.ascent(); break;
     default: break;
     }
+    if (g_shortcuts && PaintClippedTextInRows(text, ref, angle, QPointF(dx, dy + fm.ascent()))) return;
     ApplyClip();
     ApplyRop();
     painter_->save();
@@ -976,10 +1075,85 @@ void Dc::PaintText(const QString& text, QPointF ref, double angle) {
     painter_->translate(ref);
     if (angle != 0) painter_->rotate(-angle);
     if (st_.bkMode == OPAQUE) painter_->fillRect(QRectF(dx, dy, w, h), ToQColor(st_.bkColour));
-    painter_->setFont(font);
+    painter_->setFont(*tf.qfont);
     painter_->setPen(ToQColor(st_.textColour));
     painter_->drawText(QPointF(dx, dy + fm.ascent()), text);
     painter_->restore();
+}
+
+namespace {
+// Rows of the image a clipped label must spare for the rows of its own to pay.
+constexpr int kRowsWorthSparing = 512;
+// Rows above and below a label's clip taken in as well, for the labels beside it.
+constexpr int kTextRowsMargin = 16;
+
+enum class Turn { None, Quarter, Other };
+
+// How the painter takes rotate(-angle): a whole turn is none to it, and an exact quarter
+// turn maps positions without rounding, as no turn does. Any other turn can round a glyph's
+// position to the other side of a pixel when the reference point moves by whole rows.
+Turn PainterTurn(double angle) {
+    if (angle == 0) return Turn::None;
+    QTransform t;
+    t.rotate(-angle);
+    if (t.type() == QTransform::TxNone) return Turn::None;
+    auto unit = [](qreal v) { return v == 0 || v == 1 || v == -1; };
+    return unit(t.m11()) && unit(t.m12()) && unit(t.m21()) && unit(t.m22()) ? Turn::Quarter : Turn::Other;
+}
+}  // namespace
+
+// Before its first glyph the painter readies a clip by listing the spans of every row of
+// the image, which for a label in a box on a large page costs several times its glyphs.
+// Nothing lands outside the clip, so the rows the clip spans, taken as an image of their own
+// over the same pixels, can take the text instead: moved up by whole rows where the text
+// moves by whole rows with its reference point, otherwise from the image's first row.
+bool Dc::PaintClippedTextInRows(const QString& text, QPointF ref, double angle, QPointF baseline) {
+    if (!image_ || painter_ != ownPainter_.get() || !st_.clip || st_.bkMode != TRANSPARENT ||
+        st_.rop2 != R2_COPYPEN || image_->depth() != 32 || image_->colorSpace().isValid() ||
+        image_->devicePixelRatio() != 1)
+        return false;
+    const QRect bounds = st_.clip->boundingRect() & image_->rect();
+    if (bounds.isEmpty()) return true;  // the clip holds no pixel of the image
+    const Turn turn = PainterTurn(angle);
+    const int top = turn == Turn::Other ? 0 : bounds.top();
+    const int rows = bounds.top() + bounds.height() - top;
+    if (image_->height() - rows < kRowsWorthSparing) return false;
+    if (turn == Turn::None && st_.clip->rectCount() == 1) {
+        // The painter readies nothing for glyphs well inside a rectangular clip.
+        const TextFont& tf = CurrentTextFont();
+        const int h = tf.metrics->height();
+        const QRectF cell(ref + baseline - QPointF(0, tf.metrics->ascent()), QSizeF(TextAdvance(text), h));
+        if (QRectF(bounds).contains(cell.adjusted(-2, -2, 2, 2))) return false;
+    }
+    // The rows of the labels before serve when they hold this clip's rows (and start at the
+    // first row where the text must not move); neighbours in a row of figures share them.
+    TextRows& band = textRows_;
+    const int bottom = bounds.top() + bounds.height();
+    if (!band.painter || band.top > top || band.top + band.rows < bottom || (top == 0 && band.top != 0)) {
+        const int from = top == 0 ? 0 : std::max(0, top - kTextRowsMargin);
+        const int to = std::min(image_->height(), bottom + kTextRowsMargin);
+        band.painter.reset();
+        band.top = from;
+        band.rows = to - from;
+        band.image = std::make_unique<QImage>(const_cast<uchar*>(image_->constScanLine(from)), image_->width(),
+                                              band.rows, image_->bytesPerLine(), image_->format());
+        band.image->setDotsPerMeterX(image_->dotsPerMeterX());
+        band.image->setDotsPerMeterY(image_->dotsPerMeterY());
+        band.painter = std::make_unique<QPainter>(band.image.get());
+        band.painter->setRenderHint(QPainter::Antialiasing, false);
+        band.painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        band.painter->setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    QPainter& p = *band.painter;
+    p.setLayoutDirection(painter_->layoutDirection());
+    p.resetTransform();  // before the clip, which the painter takes through its transform
+    p.setClipRegion(band.top == 0 ? *st_.clip : st_.clip->translated(0, -band.top));
+    p.translate(ref.x(), ref.y() - band.top);
+    if (angle != 0) p.rotate(-angle);
+    p.setFont(*CurrentTextFont().qfont);
+    p.setPen(ToQColor(st_.textColour));
+    p.drawText(baseline, text);
+    return true;
 }
 
 bool Dc::TextOut(int x, int y, const QString& text) {
@@ -987,7 +1161,11 @@ bool Dc::TextOut(int x, int y, const QString& text) {
     return true;
 }
 
-bool Dc::TextOut(int x, int y, std::string_view gbk) { return TextOut(x, y, GbkToQString(gbk)); }
+bool Dc::TextOut(int x, int y, std::string_view gbk) {
+    // A copy: painting may replace the kept entry.
+    const TextFont::Advance* kept = KeptGbkAdvance(gbk);
+    return TextOut(x, y, kept ? QString(kept->text) : GbkToQString(gbk));
+}
 
 int Dc::DrawText(const QString& text, Rect& r, unsigned flags) {
     QStringList lines;
@@ -1000,11 +1178,10 @@ int Dc::DrawText(const QString& text, Rect& r, unsigned flags) {
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         lines = t.split(QLatin1Char('\n'));
     }
-    const QFontMetrics fm(DeviceFont());
     const Rect d = st_.map.LPtoDP(r).Normalized();
     int maxW = 0;
-    for (const auto& l : lines) maxW = std::max(maxW, fm.horizontalAdvance(l));
-    const int lineH = fm.height();
+    for (const auto& l : lines) maxW = std::max(maxW, TextAdvance(l));
+    const int lineH = CurrentTextFont().metrics->height();
     const int totalH = lineH * int(lines.size());
     if (flags & DT_CALCRECT) {
         const Size s = st_.map.DPtoLP(Size{maxW, totalH});
@@ -1024,7 +1201,7 @@ int Dc::DrawText(const QString& text, Rect& r, unsigned flags) {
     const unsigned align = st_.textAlign;
     st_.textAlign = TA_LEFT | TA_TOP;
     for (const auto& l : lines) {
-        const int w = fm.horizontalAdvance(l);
+        const int w = TextAdvance(l);
         double x = d.left;
         if (flags & DT_CENTER) x = d.left + (double(d.Width()) - w) / 2;
         else if (flags & DT_RIGHT) x = double(d.right) - w;
@@ -1039,15 +1216,21 @@ int Dc::DrawText(const QString& text, Rect& r, unsigned flags) {
 int Dc::DrawText(std::string_view gbk, Rect& r, unsigned flags) { return DrawText(GbkToQString(gbk), r, flags); }
 
 Size Dc::GetTextExtent(const QString& text) const {
-    const QFontMetrics fm(DeviceFont());
-    return st_.map.DPtoLP(Size{fm.horizontalAdvance(text), fm.height()});
+    const int width = TextAdvance(text);
+    return st_.map.DPtoLP(Size{width, CurrentTextFont().metrics->height()});
 }
 
-Size Dc::GetTextExtent(std::string_view gbk) const { return GetTextExtent(GbkToQString(gbk)); }
+Size Dc::GetTextExtent(std::string_view gbk) const {
+    const int height = CurrentTextFont().metrics->height();
+    if (const TextFont::Advance* kept = KeptGbkAdvance(gbk)) return st_.map.DPtoLP(Size{kept->pixels, height});
+    const int width = TextAdvance(GbkToQString(gbk), &gbk);
+    return st_.map.DPtoLP(Size{width, CurrentTextFont().metrics->height()});
+}
 
 TextMetrics Dc::GetTextMetrics() const {
-    const QFont font = DeviceFont();
-    const QFontMetrics fm(font);
+    const TextFont& t = CurrentTextFont();
+    const QFont& font = *t.qfont;
+    const QFontMetrics& fm = *t.metrics;
     auto ly = [this](int v) { return st_.map.DPtoLP(Size{0, v}).cy; };
     auto lx = [this](int v) { return st_.map.DPtoLP(Size{v, 0}).cx; };
     TextMetrics m;

@@ -13,6 +13,7 @@
 #include "platform/mapping.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainterPath>
 #include <QPolygon>
@@ -374,6 +375,10 @@ private:
         bool active = false;  // between BeginPath and EndPath
         bool closed = false;  // EndPath has been called and the path not yet used
         QPainterPath path;    // device coordinates
+        // Where the open subpath started when the path had `seen` elements: a line looks
+        // back only over what came after, so a long polyline is not walked again per line.
+        int subpathStart = 0;
+        int seen = 0;
     };
 
     void Init();
@@ -387,6 +392,8 @@ private:
     bool Stretch(int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw, int sh,
                  const std::uint32_t* rop);
     bool StrokeDevicePath(const QPainterPath& path);
+    // Strokes the Bezier run pts[0..n) from start (device), flattened as the paths are.
+    bool StrokeFlattened(QPointF start, const Point* pts, std::size_t n);
     // The pen's width in device pixels as the stroke draws it.
     int DeviceStrokeWidth() const;
     // The one-pixel solid pen that most outlines use, kept so that selecting it again is
@@ -395,6 +402,38 @@ private:
     bool FillDevicePath(const QPainterPath& path, const Brush& brush);
     bool FillRegionRects(const QRegion& region, const QColor& colour);
     void PaintText(const QString& text, QPointF topLeft, double angleDegrees);
+    bool PaintClippedTextInRows(const QString& text, QPointF ref, double angleDegrees, QPointF baseline);
+
+    // The Qt font of the selected font under the current mapping, with its metrics and the
+    // advances of the last few strings measured in it. With the shortcuts on it is kept while
+    // the font (its turn aside, which only the painter applies) and the font's size in device
+    // pixels stay the same; switched off, it is made afresh for every call.
+    struct TextFont {
+        bool valid = false;
+        Font font;            // what it was made for; escapement and orientation not used
+        Size deviceHeight;    // the font's height and width mapped to device pixels
+        Size deviceWidth;
+        std::optional<QFont> qfont;  // (a Qt font made at construction would cost every context)
+        std::optional<QFontMetrics> metrics;
+        struct Advance {
+            QString text;
+            std::string gbk;  // the bytes it was converted from, when measured from bytes
+            bool fromGbk = false;
+            int pixels = 0;
+        };
+        static constexpr std::size_t kAdvances = 8;
+        std::array<Advance, kAdvances> advances;
+        std::size_t advanceCount = 0;  // filled entries
+        std::size_t nextAdvance = 0;   // the entry replaced next, oldest first
+        // The advances in this font kept from one paint to the next (see dc.cpp).
+        std::shared_ptr<struct PaintAdvances> kept;
+    };
+    const TextFont& CurrentTextFont() const;
+    QFont MakeDeviceFont() const;
+    // The advance of one line in device pixels in the current text font.
+    int TextAdvance(const QString& text, const std::string_view* gbk = nullptr) const;
+    // The kept advance of a string measured from these bytes, if any.
+    const TextFont::Advance* KeptGbkAdvance(std::string_view gbk) const;
     QBrush QtBrush(const Brush& b) const;
 
     State st_;
@@ -406,6 +445,16 @@ private:
     QImage* image_ = nullptr;
     OutlineRecording* recording_ = nullptr;
     QPaintDevice* device_ = nullptr;
+    mutable TextFont textFont_;
+    // The rows of the image the last clipped labels were drawn through, with their painter,
+    // kept for the next label whose clip lies within them (see PaintClippedTextInRows).
+    struct TextRows {
+        int top = 0;
+        int rows = 0;
+        std::unique_ptr<QImage> image;
+        std::unique_ptr<QPainter> painter;
+    };
+    TextRows textRows_;
 };
 
 }  // namespace plat

@@ -506,7 +506,18 @@ void DrawFigureTexts(const DrawProgramFigure& f, Dc& dc, bool handlesPass, bool 
 
     std::size_t offset = 0;
     DrawActionView a;
-    while (ReadDrawAction(f.program.data(), f.program.size(), &offset, &a) && a.code != DA_NONE) {
+    for (;;) {
+        // Most actions draw outlines: they are stepped over without reading their arguments.
+        if (offset + 2 <= f.program.size()) {
+            const std::uint16_t code = ReadDrawWord(f.program.data() + offset);
+            if (code != DA_NONE && code != DA_TEXTBOX && code != DA_OUTPUTTEXT) {
+                if (!ReadDrawAction(f.program.data(), f.program.size(), &offset, nullptr))
+                    break;
+                continue;
+            }
+        }
+        if (!ReadDrawAction(f.program.data(), f.program.size(), &offset, &a) || a.code == DA_NONE)
+            break;
         const bool isBox = a.code == DA_TEXTBOX;
         if (!isBox && !(a.code == DA_OUTPUTTEXT && withOutputText))
             continue;

@@ -1,9 +1,14 @@
 #include "platform/dc.h"
 
+#include "platform/gbk.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <limits>
+#include <vector>
 
 using namespace plat;
 
@@ -151,6 +156,93 @@ TEST(Dc, PathToRegionFollowsTheFillModeAcrossFigures) {
         EXPECT_FALSE(rgn->contains(QPoint(45, 20)));
         EXPECT_FALSE(dc.HasPath());  // the path is used up
     }
+}
+
+// The region of a path of lines is taken straight from its elements, and a line finds the
+// start of its figure without walking the whole path again; both must give what the plain
+// route gives, on paths that mix figures, closings, shapes and curves.
+TEST(Dc, PathToRegionOfLinesHasTheRegionOfThePlainRoute) {
+    struct Case {
+        const char* what;
+        std::function<void(Dc&)> draw;
+    };
+    auto zigzag = [](Dc& dc, int n, Point origin) {
+        dc.MoveTo(origin);
+        for (int i = 1; i < n; ++i) dc.LineTo(origin.x + i, origin.y + (i % 2 ? 40 : 0) + i / 50);
+        dc.LineTo(origin);  // back to the start: the figure closes
+    };
+    const Case cases[] = {
+        {"a long closed zigzag", [&](Dc& dc) { zigzag(dc, 4000, {5, 5}); }},
+        {"two zigzags and lines after", [&](Dc& dc) {
+             zigzag(dc, 300, {5, 5});
+             zigzag(dc, 300, {5, 120});
+             dc.LineTo(200, 300);
+             dc.LineTo(5, 300);
+         }},
+        {"lines after a rectangle", [&](Dc& dc) {
+             dc.MoveTo(10, 10);
+             dc.LineTo(60, 10);
+             dc.Rectangle(20, 20, 90, 90);
+             dc.LineTo(100, 100);
+             dc.LineTo(10, 100);
+             dc.LineTo(10, 10);
+         }},
+        {"a closed figure, then more", [&](Dc& dc) {
+             dc.MoveTo(0, 0);
+             dc.LineTo(50, 0);
+             dc.LineTo(50, 50);
+             dc.CloseFigure();
+             dc.LineTo(80, 20);
+             dc.LineTo(0, 0);
+             dc.MoveTo(300, 300);  // a move nothing follows
+         }},
+        {"lines and curves", [&](Dc& dc) {
+             dc.MoveTo(0, 0);
+             dc.LineTo(100, 0);
+             const Point c[3] = {{120, 50}, {80, 90}, {0, 100}};
+             dc.PolyBezierTo(c, 3);
+             dc.LineTo(0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::optional<QRegion> regions[2];
+        for (bool shortcuts : {false, true}) {
+            Dc::SetShortcuts(shortcuts);
+            QImage img = Canvas(400, 400);
+            Dc dc(img);
+            dc.BeginPath();
+            c.draw(dc);
+            dc.EndPath();
+            regions[shortcuts] = dc.PathToRegion();
+        }
+        Dc::SetShortcuts(true);
+        ASSERT_TRUE(regions[0] && regions[1]) << c.what;
+        EXPECT_FALSE(regions[0]->isEmpty()) << c.what;
+        EXPECT_EQ(*regions[0], *regions[1]) << c.what;
+    }
+}
+
+// A line closes its figure only when it comes back to where that figure started, also when
+// a shape added to the path in between started figures of its own.
+TEST(Dc, ALineClosesOnlyItsOwnFigure) {
+    QImage img = Canvas(120, 120);
+    {
+        Dc dc(img);
+        dc.SelectPen(Pen::Make(PS_SOLID, 0, 0xFF0000));
+        dc.BeginPath();
+        dc.MoveTo(10, 10);
+        dc.LineTo(60, 10);
+        dc.Rectangle(20, 20, 90, 90);
+        // The rectangle's figure goes on from its start: (20, 20), (100, 100), (10, 100),
+        // (10, 10). Coming to (10, 10) is not coming back to its start.
+        dc.LineTo(100, 100);
+        dc.LineTo(10, 100);
+        dc.LineTo(10, 10);
+        dc.EndPath();
+        dc.StrokePath();
+    }
+    EXPECT_EQ(Px(img, 10, 50), kBlue);
+    EXPECT_EQ(Px(img, 15, 15), kGreen);  // no closing line from (10, 10) to (20, 20)
 }
 
 TEST(Dc, ClipRegionIsSavedIntersectedAndRestored) {
@@ -389,5 +481,110 @@ TEST(Dc, FontSizesAtTheEndsOfTheRangeGiveAUsableFont) {
         f.height = v;
         dc.SelectFont(f);
         EXPECT_GE(dc.DeviceFont().pixelSize(), 1);
+    }
+}
+
+namespace {
+
+// What a run of text calls answered and painted.
+struct TextRun {
+    std::vector<Size> extents;
+    std::vector<std::int32_t> metrics;
+    QImage image;
+};
+
+// Measures and draws the same few strings while the font, its size, its turn and the
+// mapping change between the calls, back and forth, and while more strings are measured
+// than the context keeps advances for.
+TextRun RunOfTexts(bool shortcuts) {
+    Dc::SetShortcuts(shortcuts);
+    TextRun run;
+    run.image = Canvas(400, 300, kWhite);
+    Dc dc(run.image);
+    dc.SetBkMode(TRANSPARENT);
+    auto note = [&](const QString& text) {
+        run.extents.push_back(dc.GetTextExtent(text));
+        const TextMetrics m = dc.GetTextMetrics();
+        run.metrics.insert(run.metrics.end(), {m.height, m.ascent, m.aveCharWidth, m.maxCharWidth});
+    };
+    int y = 0;
+    auto line = [&](const QString& text, unsigned align = TA_LEFT | TA_TOP) {
+        note(text);
+        dc.SetTextAlign(align);
+        dc.TextOut(align == TA_LEFT ? 2 : 200, y, text);
+        y += 14;
+    };
+    // Labels arrive as GBK bytes, measured and drawn as such.
+    const std::string bytes = Gbk("宽字 W");
+    auto bytesLine = [&]() {
+        run.extents.push_back(dc.GetTextExtent(std::string_view(bytes)));
+        run.extents.push_back(dc.GetTextExtent(std::string_view(bytes)));
+        dc.SetTextAlign(TA_LEFT | TA_TOP);
+        dc.TextOut(2, y, std::string_view(bytes));
+        y += 14;
+    };
+    const QString wide = QStringLiteral("MMMM 宽");
+    Font small = DefaultFont();
+    Font large = small;
+    large.height = -24;
+    dc.SelectFont(small);
+    line(wide);
+    bytesLine();
+    dc.SelectFont(large);
+    bytesLine();
+    line(wide, TA_CENTER);
+    Font bold = large;
+    bold.weight = 700;
+    dc.SelectFont(bold);
+    line(wide, TA_RIGHT);
+    Font narrow = small;
+    narrow.width = 3;
+    dc.SelectFont(narrow);
+    line(wide);
+    Font turned = small;
+    turned.escapement = turned.orientation = 450;
+    dc.SelectFont(turned);
+    line(wide);
+    dc.SelectFont(small);
+    // More strings than are kept, then the first again.
+    for (int i = 0; i < 12; ++i) note(QStringLiteral("L%1").arg(i * 7));
+    line(QStringLiteral("L0"));
+    const int saved = dc.SaveDC();
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(10, 10);
+    dc.SetViewportExt(20, 15);
+    line(wide);
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(0x00FFFF);
+    line(wide, TA_CENTER);
+    Rect box{0, 0, 150, 60};
+    dc.DrawText(QStringLiteral("two\nlines ") + wide, box, DT_CALCRECT);
+    run.extents.push_back({box.right, box.bottom});
+    dc.DrawText(QStringLiteral("two\nlines ") + wide, box, DT_CENTER);
+    dc.RestoreDC(saved);
+    line(wide);
+    return run;
+}
+
+}  // namespace
+
+// The context keeps the Qt font and the last advances between calls, and the advances from
+// one context to the next: every answer and pixel must stay what a fresh font gives.
+TEST(Dc, KeptFontsAndAdvancesAnswerAsFreshOnes) {
+    const TextRun plain = RunOfTexts(false);
+    const TextRun kept = RunOfTexts(true);
+    const TextRun again = RunOfTexts(true);  // with the advances kept from the run before
+    Dc::SetShortcuts(true);
+    ASSERT_GE(plain.extents.size(), 4u);
+    // The calls above measure something that changes with the font and the mapping.
+    EXPECT_LT(plain.extents[1].cx, plain.extents[3].cx);  // the same bytes at two sizes
+    EXPECT_LT(plain.extents[0].cx, plain.extents[5].cx);
+    EXPECT_LT(plain.extents[0].cy, plain.extents[5].cy);
+    EXPECT_NE(plain.extents[0].cx, plain.extents[7].cx);
+    EXPECT_EQ(plain.extents[0], plain.extents[8]);  // a turned font measures as an upright one
+    for (const TextRun* run : {&kept, &again}) {
+        EXPECT_EQ(plain.extents, run->extents);
+        EXPECT_EQ(plain.metrics, run->metrics);
+        EXPECT_TRUE(plain.image == run->image);
     }
 }

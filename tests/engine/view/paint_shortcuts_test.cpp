@@ -142,6 +142,45 @@ TEST_F(PaintShortcutsTest, PartialPaintHasThePixelsOfThePlainRoutes) {
     EXPECT_EQ(paintStrip(false), paintStrip(true));
 }
 
+// Labels in fonts that change from figure to figure: the same text at two sizes side by side,
+// bold, italic, underlined, narrowed, in another face, turned with the figure (by quarter
+// turns too), on two lines. The window is tall, as a page is, so that labels far from its top
+// and bottom take the short way.
+TEST_F(PaintShortcutsTest, LabelsInChangingFontsHaveThePixelsOfThePlainRoutes) {
+    view->resize(640, 1300);
+    const std::vector<int> closed = ClosedKinds();
+    const char* const texts[] = {"L1", "L1", "Ab\r\nCdE", "L1", "\xca\xc7"};
+    const int turns[] = {450, 900, 1800, 2700, 3600};
+    const int cell = 220;
+    for (int i = 0; i < 96; ++i) {
+        const int x = 10 + i % 8 * cell, y = 10 + i / 8 * cell;
+        auto g = std::make_unique<CRichGraph>(closed[std::size_t(i * 5) % closed.size()]);
+        g->rect = CRect{x, y, x + cell * 4 / 5, y + cell * 4 / 5};
+        Label(*g, texts[i % 5]);
+        g->font.lfHeight = i % 2 ? -32 : -48 - i;
+        switch (i / 2 % 7) {  // neighbours in pairs that differ in size only
+        case 1: g->font.lfWeight = 700; break;
+        case 2: g->font.lfItalic = 1; break;
+        case 3: g->font.lfUnderline = 1; g->font.lfStrikeOut = 1; break;
+        case 4: g->font.lfWidth = 9; break;
+        case 5: SetLogFontFaceName(g->font, "Sans"); break;
+        case 6: g->font.lfHeight = 40; break;
+        default: break;
+        }
+        if (i % 3 == 1) {
+            g->rotation = i % 2 ? turns[i / 3 % 5] : 450 + i * 30;
+            g->flags |= OF_ROTATE;
+        }
+        Page().AddObject(std::move(g));
+    }
+    view->UpdateScrollRanges();
+    for (int zoom : {100, 150, 260}) {
+        view->SetZoom(zoom);
+        const QImage plain = Render(false);
+        EXPECT_EQ(plain, Render(true)) << "zoom " << zoom;
+    }
+}
+
 // Figures keep the regions built for them from one paint to the next; a change to anything
 // a region is built from must show on the next paint.
 TEST_F(PaintShortcutsTest, RepaintsAfterChangesHaveThePixelsOfThePlainRoutes) {
