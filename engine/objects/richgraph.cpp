@@ -304,6 +304,7 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode)
     KeptRegion* kept = nullptr;
     if (plat::Dc::Shortcuts() && (mode == DRAW_RUN_OUTLINE || mode == DRAW_RUN_CLOSEDPATH) &&
         !ReadsRememberedPoints(figure)) {
+        if (!keptRegions_) keptRegions_ = std::make_unique<KeptRegion[]>(2);
         kept = &keptRegions_[mode == DRAW_RUN_OUTLINE ? 0 : 1];
         const KeptRegion& k = *kept;
         if (k.valid && k.rect == ctx.rect && k.rotation == figure.rotation && k.mirrorH == figure.mirrorH &&

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -126,5 +127,7 @@ private:
         std::vector<std::uint8_t> program;
         std::optional<QRegion> region;
     };
-    mutable KeptRegion keptRegions_[2];  // DRAW_RUN_OUTLINE, DRAW_RUN_CLOSEDPATH
+    // DRAW_RUN_OUTLINE, DRAW_RUN_CLOSEDPATH; made at the first paint, so that a figure never
+    // painted (most of a large document) carries one pointer for them.
+    mutable std::unique_ptr<KeptRegion[]> keptRegions_;
 };
