@@ -71,6 +71,9 @@ public:
     // an opaque fill: the paint may then lay the background under it too, instead of cutting
     // the region out of the background, and gets the same pixels.
     virtual bool CoversItsRegion() const { return false; }
+    // True for a figure that keeps the regions it built and knows when they still hold: the
+    // paint then asks it again instead of keeping its answers for the rest of the paint.
+    virtual bool KeepsItsRegions() const { return false; }
 
     // Everything becomes 0 and the link name empty; a handle in propList is not released.
     void ResetObject();

@@ -324,7 +324,7 @@ bool CRectCom::SegmentHit(CPoint a, CPoint b, CPoint p, int t) const {
 
 std::optional<QRegion> CRectCom::AskRegion(int code, ViewDrawContext& ctx) {
     // A shadow drawn as the figure again changes the figure for the while: not kept.
-    RegionMemo* memo = g_paintingShadow || !ctx.dc ? nullptr : ctx.regions;
+    RegionMemo* memo = g_paintingShadow || !ctx.dc || KeepsItsRegions() ? nullptr : ctx.regions;
     const void* self = static_cast<const CBaseCom*>(this);
     CRect device;
     if (memo) {

@@ -299,14 +299,15 @@ std::unique_ptr<plat::OutlineRecording> CRichGraph::MakeMetafile() {
 std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode) const {
     if (!ctx.dc) return std::nullopt;
     plat::Dc& dc = *ctx.dc;
-    const DrawProgramFigure figure = RunFigure(ctx.rect);
-    // A program that reads remembered points draws what the runs before it left there.
-    KeptRegion* kept = nullptr;
-    if (plat::Dc::Shortcuts() && (mode == DRAW_RUN_OUTLINE || mode == DRAW_RUN_CLOSEDPATH) &&
-        !ReadsRememberedPoints(figure)) {
-        if (!keptRegions_) keptRegions_ = std::make_unique<KeptRegion[]>(2);
-        kept = &keptRegions_[mode == DRAW_RUN_OUTLINE ? 0 : 1];
-        const KeptRegion& k = *kept;
+    // The outline and the closed path draw neither text nor arrowheads: the program placed
+    // and turned is all they need.
+    DrawProgramFigure figure = DrawProgramFigureOf(*this);
+    figure.rect = ctx.rect;
+    figure.program = RunProgram();
+    const bool keepable = plat::Dc::Shortcuts() && (mode == DRAW_RUN_OUTLINE || mode == DRAW_RUN_CLOSEDPATH);
+    const int slot = mode == DRAW_RUN_OUTLINE ? 0 : 1;
+    if (keepable && keptRegions_) {
+        const KeptRegion& k = keptRegions_[slot];
         if (k.valid && k.rect == ctx.rect && k.rotation == figure.rotation && k.mirrorH == figure.mirrorH &&
             k.mirrorV == figure.mirrorV && k.map == dc.Map() && k.limit == dc.RegionLimit() &&
             k.fillMode == dc.GetPolyFillMode() && std::equal(k.program.begin(), k.program.end(),
@@ -319,17 +320,21 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode)
     dc.EndPath();
     std::optional<QRegion> region = dc.PathToRegion();
     dc.MoveTo(position);
-    if (kept) {
-        kept->valid = true;
-        kept->rect = ctx.rect;
-        kept->rotation = figure.rotation;
-        kept->mirrorH = figure.mirrorH;
-        kept->mirrorV = figure.mirrorV;
-        kept->map = dc.Map();
-        kept->limit = dc.RegionLimit();
-        kept->fillMode = dc.GetPolyFillMode();
-        kept->program.assign(figure.program.begin(), figure.program.end());
-        kept->region = region;
+    // A program that reads remembered points draws what the runs before it left there, so
+    // its region is not kept.
+    if (keepable && !ReadsRememberedPoints(figure)) {
+        if (!keptRegions_) keptRegions_ = std::make_unique<KeptRegion[]>(2);
+        KeptRegion& k = keptRegions_[slot];
+        k.valid = true;
+        k.rect = ctx.rect;
+        k.rotation = figure.rotation;
+        k.mirrorH = figure.mirrorH;
+        k.mirrorV = figure.mirrorV;
+        k.map = dc.Map();
+        k.limit = dc.RegionLimit();
+        k.fillMode = dc.GetPolyFillMode();
+        k.program.assign(figure.program.begin(), figure.program.end());
+        k.region = region;
     }
     return region;
 }

@@ -70,6 +70,8 @@ public:
     int OnMessage(int code, void* param, void* result) override;
     // Its fill is the region, in a solid colour (see PaintFill).
     bool CoversItsRegion() const override { return fillKind == FILL_DEFAULT || fillKind == FILL_COLOR; }
+    // Once it has painted; a program that reads remembered points keeps nothing.
+    bool KeepsItsRegions() const override { return keptRegions_ != nullptr; }
 
     // Makes the figure custom with these bytes as its program: 1 when they were a valid
     // program, 0 when the empty program took their place. Bytes too long for a property

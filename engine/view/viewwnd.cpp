@@ -781,7 +781,7 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
         ctx.rect = Offset(o->rect, back);
         QRegion region;
         const bool answered = o->OnMessage(OM_GETREGION, &ctx, &region) == 0;
-        if (ctx.regions)
+        if (ctx.regions && !o->KeepsItsRegions())
             ctx.regions->Keep(o, OM_GETREGION, &dc, ctx.rect, dc.LPtoDP(ctx.rect),
                               answered ? std::optional<QRegion>(region) : std::nullopt);
         if (answered && !region.isEmpty() && !(ctx.regions && o->CoversItsRegion())) claimed.push_back(std::move(region));
