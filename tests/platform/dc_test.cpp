@@ -158,6 +158,19 @@ TEST(Dc, PathToRegionFollowsTheFillModeAcrossFigures) {
     }
 }
 
+// A line, a rectangle, and lines on from the rectangle's figure, which goes on from its start:
+// (20, 20), (100, 100), (10, 100), (10, 10). Coming to (10, 10) is not coming back to its start.
+namespace {
+void LinesAfterARectangle(Dc& dc) {
+    dc.MoveTo(10, 10);
+    dc.LineTo(60, 10);
+    dc.Rectangle(20, 20, 90, 90);
+    dc.LineTo(100, 100);
+    dc.LineTo(10, 100);
+    dc.LineTo(10, 10);
+}
+}  // namespace
+
 // The region of a path of lines is taken straight from its elements, and a line finds the
 // start of its figure without walking the whole path again; both must give what the plain
 // route gives, on paths that mix figures, closings, shapes and curves.
@@ -179,14 +192,7 @@ TEST(Dc, PathToRegionOfLinesHasTheRegionOfThePlainRoute) {
              dc.LineTo(200, 300);
              dc.LineTo(5, 300);
          }},
-        {"lines after a rectangle", [&](Dc& dc) {
-             dc.MoveTo(10, 10);
-             dc.LineTo(60, 10);
-             dc.Rectangle(20, 20, 90, 90);
-             dc.LineTo(100, 100);
-             dc.LineTo(10, 100);
-             dc.LineTo(10, 10);
-         }},
+        {"lines after a rectangle", LinesAfterARectangle},
         {"a closed figure, then more", [&](Dc& dc) {
              dc.MoveTo(0, 0);
              dc.LineTo(50, 0);
@@ -230,14 +236,7 @@ TEST(Dc, ALineClosesOnlyItsOwnFigure) {
         Dc dc(img);
         dc.SelectPen(Pen::Make(PS_SOLID, 0, 0xFF0000));
         dc.BeginPath();
-        dc.MoveTo(10, 10);
-        dc.LineTo(60, 10);
-        dc.Rectangle(20, 20, 90, 90);
-        // The rectangle's figure goes on from its start: (20, 20), (100, 100), (10, 100),
-        // (10, 10). Coming to (10, 10) is not coming back to its start.
-        dc.LineTo(100, 100);
-        dc.LineTo(10, 100);
-        dc.LineTo(10, 10);
+        LinesAfterARectangle(dc);
         dc.EndPath();
         dc.StrokePath();
     }
