@@ -941,9 +941,12 @@ QFont Dc::MakeDeviceFont() const {
     if (f.width != 0) {
         const int natural = QFontMetrics(q).averageCharWidth();
         const std::int64_t want = std::abs(std::int64_t(st_.map.LPtoDP(Size{f.width, 0}).cx));
-        // Widths from a file can be anything; the ratio is formed in 64 bits.
+        // Widths from a file can be anything; the ratio is formed in 64 bits. Glyphs stretched
+        // wider than about 2,000 pixels to the em fail to render in FreeType, and Qt's engine
+        // then reads through the missing bitmap and crashes: the stretch stops there.
+        const int widest = std::clamp(204800 / px, 100, 4000);
         if (natural > 0 && want > 0)
-            q.setStretch(int(std::clamp<std::int64_t>(want * 100 / natural, 1, 4000)));
+            q.setStretch(int(std::clamp<std::int64_t>(want * 100 / natural, 1, widest)));
     }
     return q;
 }

@@ -244,6 +244,29 @@ TEST(Dc, ALineClosesOnlyItsOwnFigure) {
     EXPECT_EQ(Px(img, 15, 15), kGreen);  // no closing line from (10, 10) to (20, 20)
 }
 
+// A font from a file can ask for any width. Stretched glyphs beyond what FreeType can
+// render made Qt's font engine read through a null bitmap; the stretch is held within
+// what renders, and such text draws without a crash.
+TEST(Dc, TextInAFarStretchedFontDraws) {
+    QImage img = Canvas(64, 48);
+    {
+        Dc dc(img);
+        dc.SelectClipRgn(Dc::RectRegion({0, 0, 40, 40}));
+        Font f;
+        f.height = -62;
+        f.width = 1140850689;
+        f.weight = 16979;
+        f.strikeOut = 16;
+        f.escapement = 3600;
+        f.faceName = "\xcb\xce\xcc\xe5";  // 宋体
+        dc.SelectFont(f);
+        dc.SetBkMode(TRANSPARENT);
+        for (const char* text : {"A\\\xca\xbc\xff", "\xca\xbc", "AW"}) dc.TextOut(-2633, 37, std::string_view(text));
+        dc.TextOut(2, 2, std::string_view("AW"));
+    }
+    EXPECT_FALSE(img.isNull());
+}
+
 TEST(Dc, ClipRegionIsSavedIntersectedAndRestored) {
     QImage img = Canvas(20, 20);
     {
