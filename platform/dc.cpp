@@ -915,6 +915,12 @@ Rect Dc::GetClipBox() const {
 
 // ---------------------------------------------------------------- text
 
+int RenderableStretch(double wanted, int pixelSize) {
+    const int widest = std::clamp(204800 / std::max(pixelSize, 1), 100, 4000);
+    if (!(wanted >= 1)) return 1;  // NaN too
+    return int(std::min(wanted, double(widest)));
+}
+
 QFont Dc::MakeDeviceFont() const {
     const Font& f = st_.font;
     QFont q(f.faceName.empty() ? QStringLiteral("宋体") : GbkToQString(f.faceName));
@@ -941,12 +947,8 @@ QFont Dc::MakeDeviceFont() const {
     if (f.width != 0) {
         const int natural = QFontMetrics(q).averageCharWidth();
         const std::int64_t want = std::abs(std::int64_t(st_.map.LPtoDP(Size{f.width, 0}).cx));
-        // Widths from a file can be anything; the ratio is formed in 64 bits. Glyphs stretched
-        // wider than about 2,000 pixels to the em fail to render in FreeType, and Qt's engine
-        // then reads through the missing bitmap and crashes: the stretch stops there.
-        const int widest = std::clamp(204800 / px, 100, 4000);
-        if (natural > 0 && want > 0)
-            q.setStretch(int(std::clamp<std::int64_t>(want * 100 / natural, 1, widest)));
+        // Widths from a file can be anything; the ratio is formed in 64 bits.
+        if (natural > 0 && want > 0) q.setStretch(RenderableStretch(double(want * 100 / natural), px));
     }
     return q;
 }

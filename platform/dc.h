@@ -121,6 +121,12 @@ struct Font {
 // The system font of a fresh context: 宋体 of 12 pixels.
 Font DefaultFont();
 
+// The stretch (percent) to give a Qt font of pixelSize pixels asked to be `wanted` percent of
+// its natural width: within Qt's 1..4000, and held where the em would grow wider than
+// about 2,048 pixels, beyond which FreeType fails to render the glyphs and Qt's font
+// engine, reading through the missing bitmap, crashes. Widths from files can be anything.
+int RenderableStretch(double wanted, int pixelSize);
+
 struct TextMetrics {
     std::int32_t height = 0;  // ascent + descent
     std::int32_t ascent = 0;

@@ -1137,7 +1137,7 @@ private:
             const double natural = QFontMetricsF(q).averageCharWidth();
             const double want = std::abs(double(f.width)) * xScale;
             if (natural > 0 && want > 0 && std::isfinite(want))
-                q.setStretch(int(std::clamp(want * 100.0 / natural, 1.0, 4000.0)));
+                q.setStretch(RenderableStretch(want * 100.0 / natural, pixels));
         }
         *pixelsOut = pixels;
         return q;

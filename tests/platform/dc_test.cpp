@@ -267,6 +267,25 @@ TEST(Dc, TextInAFarStretchedFontDraws) {
     EXPECT_FALSE(img.isNull());
 }
 
+// Both the context and the metafile player take their stretch from here.
+TEST(Dc, RenderableStretchHoldsTheEmWithinWhatRenders) {
+    const struct {
+        double wanted;
+        int pixels;
+        int stretch;
+    } cases[] = {
+        {150, 12, 150},       // ordinary widths are kept
+        {1e12, 12, 4000},     // Qt's own ceiling
+        {1e12, 62, 3303},     // an em of about 2,048 pixels
+        {150, 1000, 150},
+        {300, 1000, 204},
+        {300, 5000, 100},     // a very large font is never narrowed below its natural width
+        {0.2, 12, 1},
+        {std::numeric_limits<double>::quiet_NaN(), 12, 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RenderableStretch(c.wanted, c.pixels), c.stretch) << c.wanted << " at " << c.pixels;
+}
+
 TEST(Dc, ClipRegionIsSavedIntersectedAndRestored) {
     QImage img = Canvas(20, 20);
     {
