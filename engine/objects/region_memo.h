@@ -3,7 +3,8 @@
 // view sorts out the background, again for its fill and again for its shadow; building it
 // means running the figure's drawing program, so each one is built once and kept here until
 // the paint ends. An entry holds only for the same rectangle on the same context under the
-// same mapping (the rectangle's device pixels).
+// same mapping (the rectangle's device pixels). Figures that keep their own regions
+// (CBaseCom::KeepsItsRegions) are not held here.
 
 #include <QRegion>
 
@@ -32,7 +33,6 @@ public:
               std::optional<QRegion> region) {
         entries_.insert_or_assign(Key{object, code}, Entry{dc, rect, device, std::move(region)});
     }
-    void Reserve(std::size_t n) { entries_.reserve(n); }
 
 private:
     struct Key {

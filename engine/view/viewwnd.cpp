@@ -761,11 +761,9 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
     ctx.update = update;
     ctx.backColor = backColor_;
     RegionMemo regions;
-    if (plat::Dc::Shortcuts()) {
-        // A figure keeps its outline region and the region of its closed path.
-        regions.Reserve(2 * ObjectsByLayer().size());
-        ctx.regions = &regions;
-    }
+    // Only figures that keep no regions of their own are answered from here, and those are
+    // few: the memo grows as they come rather than being sized for every figure.
+    if (plat::Dc::Shortcuts()) ctx.regions = &regions;
 
     // Pass 0: the figures in the update area claim their regions from the background. A
     // figure that fills all of its region in a solid colour claims nothing: the background
