@@ -343,6 +343,7 @@ bool ReadsRememberedPoints(const DrawProgramFigure& f) {
 }
 
 bool ClosedPathIsWholeOutline(const DrawProgramFigure& f) {
+    if (ReadsRememberedPoints(f)) return false;
     const std::uint8_t* program = f.program.data();
     const std::size_t length = f.program.size();
     int pathState = 0;
@@ -354,21 +355,7 @@ bool ClosedPathIsWholeOutline(const DrawProgramFigure& f) {
         if (!ReadDrawAction(program, length, &offset, &a) || a.code == DA_NONE) return true;
         if (pathState == 1 && (a.code == DA_MOVETO || a.code == DA_MOVETOARCPOINT))
             return RestDrawsNoOutline(program, length, at);
-        switch (a.code) {
-        case DA_ARROWLINE:
-        case DA_REMEMBERPOINT:
-        case DA_REMEMBERARCPOINT:
-            return false;
-        case DA_MOVETO:
-        case DA_LINETO:
-        case DA_LINETOMOVE:
-        case DA_HLINETO:
-        case DA_VLINETO:
-            if (a.args[0] == DRAW_MEMORY_POINT) return false;
-            break;
-        default:
-            break;
-        }
+        if (a.code == DA_ARROWLINE || a.code == DA_REMEMBERPOINT || a.code == DA_REMEMBERARCPOINT) return false;
         switch (PathEffectOf(a.code)) {
         case PathEffect::SelfContained: pathState = -1; break;
         case PathEffect::Connected: pathState = 1; break;
