@@ -17,6 +17,8 @@ void ResetUndoHistory(AppState& app, const UndoStateSink& show);
 // Takes the canvas's content as the next snapshot, unless it equals the current one or a
 // snapshot is being restored.
 void RecordUndo(AppState& app, rt::FigureWindow& canvas, const UndoStateSink& show);
+// Step one snapshot back or forward. What the canvas shows first replaces the snapshot it
+// stands at when the two differ, so no edit made since that snapshot is lost by the step.
 void Undo(AppState& app, rt::FigureWindow& canvas, const UndoStateSink& show);
 void Redo(AppState& app, rt::FigureWindow& canvas, const UndoStateSink& show);
 
