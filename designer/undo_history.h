@@ -1,6 +1,7 @@
 #pragma once
 // The undo history of the document canvas: up to 30 whole-document snapshots, taken when a
-// figure comes in from the catalogue or the preview, stepped through by 恢复 and 重复.
+// figure comes in from the catalogue or the preview and around 新建 and 打开, stepped
+// through by 恢复 and 重复.
 
 #include "designer/app_state.h"
 #include "runtime/figure_window.h"

@@ -1,5 +1,5 @@
-// The undo history through the main window: 30 snapshots, recorded by the catalogue and the
-// preview, stepped by 恢复 and 重复.
+// The undo history through the main window: 30 snapshots, recorded by the catalogue, the
+// preview, 新建 and 打开, stepped by 恢复 and 重复.
 #include "tests/designer/main_window_fixture.h"
 #include "tests/support/synthetic_input.h"
 
@@ -253,6 +253,148 @@ TEST_F(UndoByHandTest, AnEditSinceTheLastSnapshotComesBackAfterUndoAndRedo) {
         EXPECT_EQ(Content(), start);
         ExpectStates(false, true);
     }
+}
+
+TEST_F(UndoByHandTest, OneUndoAfterNewGivesBackTheDocument) {
+    ds::MainWindow& w = Open();
+    const plat::Bytes start = Content();
+    Press(1);  // 新建 on the empty start page changes nothing and records nothing
+    ExpectStates(false, false);
+    Insert(3);
+    Insert(11);
+    const plat::Bytes ab = Content();
+    MoveTopFigure();
+    const plat::Bytes moved = Content();
+
+    Press(1);  // 新建
+    EXPECT_EQ(w.documentCanvas().FigureCount(), 0);
+    const plat::Bytes emptied = Content();
+    ExpectStates(true, false);
+    PressUndo();
+    EXPECT_EQ(Content(), moved);
+    ExpectStates(true, true);
+    ExpectFreshView();
+    PressUndo();
+    EXPECT_EQ(Content(), ab);
+    PressRedo();
+    PressRedo();
+    EXPECT_EQ(Content(), emptied);
+    ExpectStates(true, false);
+    PressUndo();
+    PressUndo();
+    PressUndo();
+    PressUndo();
+    EXPECT_EQ(Content(), start);
+    ExpectStates(false, true);
+}
+
+TEST_F(UndoByHandTest, UndoAfterNewOnALaterPageGivesBackThatPage) {
+    ds::MainWindow& w = Open();
+    Insert(3);
+    w.documentCanvas().InsertPage(std::nullopt, std::nullopt);
+    w.documentCanvas().SetCurrentPage(1);
+    Insert(11);
+    Insert(12);
+    const plat::Bytes before = Content();
+    Pick(QPoint(20, 20));
+    ASSERT_FALSE(w.documentCanvas().GetSelectedIndices().empty());
+    rt::FigureInterface heldSelection = w.GetCanvasFigures(w.documentCanvas(), 1);
+    Press(1);  // 新建
+    EXPECT_EQ(w.documentCanvas().FigureCount(), 0);
+    PressUndo();
+    EXPECT_EQ(Content(), before);
+    ExpectFreshView();
+    EXPECT_EQ(w.documentCanvas().FigureCount(), 1);
+    w.documentCanvas().SetCurrentPage(1);
+    EXPECT_EQ(w.documentCanvas().FigureCount(), 2);
+    // A set made before the restore holds figures that are gone: it acts on nothing.
+    heldSelection.Delete();
+    EXPECT_EQ(Content(), before);
+}
+
+TEST_F(UndoByHandTest, OneUndoAfterOpenGivesBackTheOldDocument) {
+    Open();
+    Insert(3);
+    Insert(11);
+    const QByteArray file = SaveAs("two");
+    const plat::Bytes saved = Content();
+    PressUndo();
+    const plat::Bytes a = Content();
+    MoveTopFigure();
+    const plat::Bytes movedA = Content();
+    ASSERT_NE(movedA, a);
+
+    // A cancelled 打开 is no step at all.
+    prompts.AnswerFile(std::nullopt);
+    Press(2);
+    EXPECT_EQ(Content(), movedA);
+    ExpectStates(true, true);
+
+    prompts.AnswerFile(Path("two.tpg"));
+    Press(2);  // 打开
+    EXPECT_EQ(Content(), saved);
+    ExpectStates(true, false);
+    PressUndo();
+    EXPECT_EQ(Content(), movedA);
+    ExpectStates(true, true);
+    ExpectFreshView();
+    PressUndo();
+    EXPECT_EQ(Content(), a);
+    PressRedo();
+    PressRedo();
+    EXPECT_EQ(Content(), saved);
+    ExpectStates(true, false);
+    EXPECT_EQ(ReadFile(Path("two.tpg")), file);
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
+// A full history: the content before 新建 and the emptied page each push the oldest snapshot
+// out, the position stays at the top, and 恢复 still stops 28 steps down.
+TEST_F(UndoByHandTest, TheFullHistoryKeepsItsLimitWithNewAndRestores) {
+    Open();
+    std::vector<plat::Bytes> documents{Content()};
+    for (int i = 0; i < 28; ++i) {
+        Insert(3 + i % 20);
+        documents.push_back(Content());
+    }
+    const ds::UndoHistory& h = *globals->g_undoHistory;
+    ASSERT_EQ(h.position, ds::UNDO_SLOTS);
+    MoveTopFigure();
+    const plat::Bytes moved = Content();
+    Press(1);  // 新建
+    const plat::Bytes emptied = Content();
+    EXPECT_EQ(h.position, ds::UNDO_SLOTS);
+    EXPECT_EQ(h.count, ds::UNDO_SLOTS);
+    ExpectStates(true, false);
+
+    // Newest first: the emptied page, the moved figures, then the inserts down to the second.
+    std::vector<plat::Bytes> expected{moved};
+    for (int i = 28; i >= 2; --i)
+        expected.push_back(documents[static_cast<std::size_t>(i)]);
+    int undos = 0;
+    while (UndoEnabled()) {
+        PressUndo();
+        ASSERT_LT(static_cast<std::size_t>(undos), expected.size());
+        EXPECT_EQ(Content(), expected[static_cast<std::size_t>(undos)]) << "undo " << undos + 1;
+        ++undos;
+    }
+    EXPECT_EQ(undos, ds::UNDO_SLOTS - ds::UNDO_BASE);
+    EXPECT_EQ(h.position, ds::UNDO_BASE);
+    ExpectStates(false, true);
+
+    // An edit at the bottom of the history replaces that snapshot and nothing else.
+    MoveTopFigure();
+    const plat::Bytes bottom = Content();
+    PressRedo();
+    EXPECT_EQ(Content(), documents[3]);
+    PressUndo();
+    EXPECT_EQ(Content(), bottom);
+    EXPECT_EQ(h.count, ds::UNDO_SLOTS);
+    ExpectStates(false, true);
+    for (int i = 0; i < undos; ++i)
+        PressRedo();
+    EXPECT_EQ(Content(), emptied);
+    ExpectStates(true, false);
 }
 
 }  // namespace
