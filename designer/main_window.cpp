@@ -649,11 +649,6 @@ void MainWindow::ShowError(const QString& text) {
     plat::CurrentPrompts().Message(box, this);
 }
 
-void MainWindow::RestartUndoHistory() {
-    app_.g_startDocument = document_.DocumentContent().value_or(plat::Bytes{});
-    ResetUndoHistory(app_, undoSink());
-}
-
 void MainWindow::RunFileCommand(int what) {
     switch (what) {
     case FILE_SAVE: SaveDocument(); break;
@@ -742,18 +737,24 @@ void MainWindow::OpenDocument() {
         ShowError(U("这不是图形文档，没有打开：") + QDir::toNativeSeparators(*chosen));
         return;
     }
+    // Opening is a step of the history like an insert: one 恢复 gives back the document
+    // it replaced, edits since the last snapshot included.
+    RecordUndo(app_, document_, undoSink());
     document_.SetDocumentContent(bytes);
+    RecordUndo(app_, document_, undoSink());
     fileName_ = *chosen;
     if (document_.LastContentIncomplete())
         ShowError(U("文件只有一部分能读出：") + QDir::toNativeSeparators(*chosen) +
                   U("\n画布显示的是读出的部分。保存到这个文件会丢掉其余部分。"));
-    RestartUndoHistory();
 }
 
 void MainWindow::NewDocument() {
     rt::FigureInterface s = GetCanvasFigures(document_, 0);
+    // 新建 empties the page without a question, so it has to be undoable: the page as it
+    // stood is recorded first, then the emptied one.
+    RecordUndo(app_, document_, undoSink());
     s.Delete();
-    RestartUndoHistory();
+    RecordUndo(app_, document_, undoSink());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -140,7 +140,6 @@ private:
     // once it is whole; false (and a message) when that fails.
     bool WriteDocumentFile(const QString& path);
     void ShowError(const QString& text);
-    void RestartUndoHistory();
 
     AppState& app_;
     QString programDir_;

@@ -19,6 +19,15 @@ void Restore(AppState& app, rt::FigureWindow& canvas, const plat::Bytes& snapsho
     app.g_undoRestoring = false;
 }
 
+// Moves, keys, the clipboard and the other commands change the canvas without a recording,
+// so what it shows may be newer than the snapshot it stands at. Before a restore replaces
+// it, it takes that snapshot's place; stepping back the other way then gives it back.
+void KeepShownContent(UndoHistory& h, rt::FigureWindow& canvas) {
+    std::optional<plat::Bytes> shown = canvas.DocumentContent();
+    if (shown && *shown != h.slot(h.position))
+        h.slot(h.position) = std::move(*shown);
+}
+
 }  // namespace
 
 void ResetUndoHistory(AppState& app, const UndoStateSink& show) {
@@ -60,6 +69,7 @@ void Undo(AppState& app, rt::FigureWindow& canvas, const UndoStateSink& show) {
     // Position 2 is the document the history started from; below it lie only copies of it,
     // or nothing at all once the history has shifted.
     if (h.position > UNDO_BASE) {
+        KeepShownContent(h, canvas);
         --h.position;
         Restore(app, canvas, h.slot(h.position));
     }
@@ -69,6 +79,7 @@ void Undo(AppState& app, rt::FigureWindow& canvas, const UndoStateSink& show) {
 void Redo(AppState& app, rt::FigureWindow& canvas, const UndoStateSink& show) {
     UndoHistory& h = *app.g_undoHistory;
     if (h.position < h.count) {
+        KeepShownContent(h, canvas);
         ++h.position;
         Restore(app, canvas, h.slot(h.position));
     }

@@ -99,7 +99,8 @@ TEST_F(MainWindowTest, FailedSaveReportsAndKeepsTheOldFile) {
     EXPECT_EQ(QDir(Path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"old.tpg"});
 }
 
-TEST_F(MainWindowTest, OpeningReadsTheFileAndStartsTheHistoryAfresh) {
+// 新建 and 打开 are steps of the history: each one 恢复 away from the document before it.
+TEST_F(MainWindowTest, OpeningReadsTheFileAndNewAndOpenAreUndoneInOneStep) {
     ds::MainWindow& w = Start();
     Activate(3);
     Activate(11);
@@ -108,18 +109,25 @@ TEST_F(MainWindowTest, OpeningReadsTheFileAndStartsTheHistoryAfresh) {
     const plat::Bytes saved = Content();
     w.RunFileCommand(ds::FILE_NEW);
     EXPECT_EQ(w.documentCanvas().FigureCount(), 0);
-    EXPECT_FALSE(UndoEnabled());
+    const plat::Bytes emptied = Content();
+    EXPECT_TRUE(UndoEnabled());
+    EXPECT_FALSE(RedoEnabled());
 
     prompts.AnswerFile(Path("two.tpg"));
     w.OnStandardToolbarClick(2);  // 打开
     EXPECT_EQ(Content(), saved);
     EXPECT_EQ(prompts.files().back().mode, plat::FileRequest::Open);
-    EXPECT_FALSE(UndoEnabled());
+    EXPECT_TRUE(UndoEnabled());
     EXPECT_FALSE(RedoEnabled());
     Activate(31);
     w.OnStandardToolbarClick(9);
     EXPECT_EQ(Content(), saved);
-    EXPECT_FALSE(UndoEnabled());
+    w.OnStandardToolbarClick(9);
+    EXPECT_EQ(Content(), emptied);
+    w.OnStandardToolbarClick(9);
+    EXPECT_EQ(Content(), saved);
+    EXPECT_TRUE(UndoEnabled());
+    EXPECT_TRUE(RedoEnabled());
     EXPECT_TRUE(prompts.messages().empty());
 }
 
@@ -170,7 +178,8 @@ TEST_F(MainWindowTest, NewEmptiesOnlyThePageOnScreen) {
     w.documentCanvas().SetCurrentPage(0);
     EXPECT_EQ(w.documentCanvas().FigureCount(), 1);
     EXPECT_EQ(w.fileName(), Path("kept.tpg"));
-    EXPECT_FALSE(UndoEnabled());
+    EXPECT_TRUE(UndoEnabled());
+    EXPECT_FALSE(RedoEnabled());
 }
 
 TEST_F(MainWindowTest, CtrlArrowsTurnTheSelectionAndPlainArrowsNudgeIt) {
