@@ -6,6 +6,7 @@
 #include "designer/settings_file.h"
 #include "designer/toolbar_icons.h"
 #include "platform/gbk.h"
+#include "platform/safe_file.h"
 #include "platform/ui/prompts.h"
 #include "runtime/window_design.h"
 
@@ -20,7 +21,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -664,19 +664,9 @@ bool MainWindow::WriteDocumentFile(const QString& path) {
         ShowError(U("文档内容无法取得，文件没有保存。"));
         return false;
     }
-    QSaveFile out(path);
-    // Unbuffered, so a write the disk refuses shows in its count and not only at a flush
-    // whose failure the commit would not see.
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (ok && !content->empty())
-        ok = out.write(reinterpret_cast<const char*>(content->data()), static_cast<qint64>(content->size())) ==
-             static_cast<qint64>(content->size());
-    if (ok)
-        ok = out.commit();
-    else
-        out.cancelWriting();
-    if (!ok) {
-        ShowError(U("文件保存失败：") + QDir::toNativeSeparators(path) + U("\n") + out.errorString() +
+    const plat::WriteOutcome written = plat::WriteFileSafely(path, *content);
+    if (!written) {
+        ShowError(U("文件保存失败：") + QDir::toNativeSeparators(path) + U("\n") + written.error +
                   U("\n原有的文件没有改动。"));
         return false;
     }

@@ -104,7 +104,7 @@ void SettingsDialog::OnSettingsOk() {
     canvas_.SetDisplayScale(IniNumber(zoomBox_->currentText()));
     canvas_.SetAllowTextEdit(editOn_->isChecked());
     canvas_.SetAllowPopupMenu(popupOn_->isChecked());
-    if (WriteSettingsFile(canvas_, color, programDir_)) {
+    if (const plat::WriteOutcome written = WriteSettingsFile(canvas_, color, programDir_)) {
         ApplySettingsFile(canvas_, programDir_);
     } else {
         // The canvas already holds the dialog's values; reading back a file that was not
@@ -112,6 +112,8 @@ void SettingsDialog::OnSettingsOk() {
         plat::MessageRequest m;
         m.caption = U(plat::kCaptionInformation);
         m.text = U(kSettingsWriteFailed) + QDir::toNativeSeparators(SettingsFilePath(programDir_));
+        if (!written.error.isEmpty())
+            m.text += QLatin1Char('\n') + written.error;
         m.icon = plat::MessageIcon::Error;
         plat::CurrentPrompts().Message(m, this);
     }

@@ -2,10 +2,10 @@
 
 #include "platform/gbk.h"
 #include "platform/numbers.h"
+#include "platform/safe_file.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 #include <string>
 
@@ -75,13 +75,14 @@ std::optional<QByteArray> Encode(const QString& text) {
 // put after it; otherwise the new line would join it.
 const QByteArray kCrLf("\r\n");
 
-QByteArray ReadWholeFile(const QString& path, bool* failed = nullptr) {
+// *failure (if given) receives why a file that is there could not be read.
+QByteArray ReadWholeFile(const QString& path, std::optional<QString>* failure = nullptr) {
     QFile f(path);
     if (!f.exists())
         return {};
     if (!f.open(QIODevice::ReadOnly)) {
-        if (failed)
-            *failed = true;
+        if (failure)
+            *failure = f.errorString();
         return {};
     }
     return f.readAll();
@@ -204,13 +205,14 @@ std::int32_t IniNumber(const QString& text) {
 
 QString SettingsFilePath(const QString& programDir) { return QDir(programDir).filePath(U(kSettingsFileName)); }
 
-bool WriteSettingsFile(const rt::FigureWindow& canvas, std::uint32_t backColor, const QString& programDir) {
+plat::WriteOutcome WriteSettingsFile(const rt::FigureWindow& canvas, std::uint32_t backColor,
+                                     const QString& programDir) {
     const QString path = SettingsFilePath(programDir);
-    bool unreadable = false;
+    std::optional<QString> unreadable;
     const QByteArray old = ReadWholeFile(path, &unreadable);
     // Rewriting a file we could not read would throw its other lines away.
     if (unreadable)
-        return false;
+        return {false, *unreadable};
     auto flag = [](bool on) { return U(on ? kTrueText : kFalseText); };
     const std::vector<IniEntry> entries{
         {U(kKeyBackColor), QString::number(AsInt(backColor))},
@@ -222,15 +224,8 @@ bool WriteSettingsFile(const rt::FigureWindow& canvas, std::uint32_t backColor, 
     };
     const std::optional<QByteArray> bytes = IniWrite(old, U(kSettingsSection), entries);
     if (!bytes)
-        return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(*bytes) != bytes->size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+        return {};
+    return plat::WriteFileSafely(path, *bytes);
 }
 
 void ApplySettingsFile(rt::FigureWindow& canvas, const QString& programDir) {

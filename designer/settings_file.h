@@ -5,6 +5,7 @@
 // stands. Lines are split on raw bytes (CR and LF never occur inside a GBK character) and
 // each line is parsed only after decoding, because a GBK trail byte may be '[', ']' or '='.
 
+#include "platform/safe_file.h"
 #include "runtime/figure_window.h"
 
 #include <QByteArray>
@@ -54,8 +55,10 @@ QString SettingsFilePath(const QString& programDir);
 
 // Writes the six keys of "属性", in their order: "背景颜色" from backColor (the dialog's
 // colour), the other five from the canvas as it now stands. The file is replaced only once
-// it is whole. False when it could not be read back or written.
-bool WriteSettingsFile(const rt::FigureWindow& canvas, std::uint32_t backColor, const QString& programDir);
+// the new one is whole on the disk; otherwise it stays as it was. Fails when the file could
+// not be read first or not be written, with the reason where there is one.
+plat::WriteOutcome WriteSettingsFile(const rt::FigureWindow& canvas, std::uint32_t backColor,
+                                     const QString& programDir);
 
 // Reads "efl.ini" in programDir and applies it to the document canvas: zoom, background and
 // border as numbers, then scrolling, popup menu and text editing, each on exactly when its

@@ -4,6 +4,7 @@
 #include "designer/custom/step_blob.h"
 #include "engine/unit/canvas_unit.h"
 #include "platform/gbk.h"
+#include "platform/safe_file.h"
 #include "platform/ui/clipboard.h"
 
 #include <QAbstractScrollArea>
@@ -617,16 +618,11 @@ void DesignerWindow::ExportToFile() {
     // One compile: the file and the catalogue's entry are the same program.
     plat::Bytes program = CompileSteps(state_.drawSteps);
     if (file) {
-        QFile f(*file);
-        bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                  f.write(reinterpret_cast<const char*>(program.data()), static_cast<qint64>(program.size())) ==
-                      static_cast<qint64>(program.size());
-        if (ok) ok = f.flush();
-        f.close();
-        if (ok)
+        // The file a failed export would replace stays as it was; the message says why.
+        if (const plat::WriteOutcome written = plat::WriteFileSafely(*file, program))
             Say(U("已成功导出到文件 ") + *file, plat::MessageIcon::Information);
         else
-            Say(U("导出失败！"), plat::MessageIcon::Error);
+            Say(U("导出失败！") + QLatin1Char('\n') + written.error, plat::MessageIcon::Error);
     }
     *context_.customDrawingData = program;
 }

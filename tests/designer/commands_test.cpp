@@ -2,6 +2,7 @@
 #include "tests/designer/main_window_fixture.h"
 
 #include "runtime/keys.h"
+#include "tests/support/full_volume.h"
 
 #include <QDialog>
 #include <QToolBar>
@@ -97,6 +98,34 @@ TEST_F(MainWindowTest, FailedSaveReportsAndKeepsTheOldFile) {
     EXPECT_TRUE(prompts.messages()[1].text.contains(U("保存失败")));
     EXPECT_EQ(ReadFile(target), old);
     EXPECT_EQ(QDir(Path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"old.tpg"});
+}
+
+// 保存 onto a full disk: the message gives the system's reason for the failure, and the old
+// file stays byte for byte with nothing left beside it.
+TEST_F(MainWindowTest, SavingOntoAFullDiskNamesTheCauseAndKeepsTheOldFile) {
+    ds::MainWindow& w = Start();
+    Activate(3);
+    const QByteArray old("old document bytes");
+    for (const testsupport::FullDisk kind : {testsupport::FullDisk::Mounted, testsupport::FullDisk::Injected}) {
+        SCOPED_TRACE(testsupport::FullDiskName(kind));
+        testsupport::FullVolume volume(kind);
+        volume.Put("old.tpg", old);
+        volume.Fill();
+        const QString target = volume.filePath("old.tpg");
+        w.setFileName(target);
+        const std::size_t shown = prompts.messages().size();
+        prompts.AnswerMessage(plat::MessageAnswer::Yes);  // overwrite
+        prompts.AnswerMessage(plat::MessageAnswer::Ok);   // the error
+        w.standardItem(3)->trigger();                     // 保存
+        ASSERT_EQ(prompts.messages().size(), shown + 2);
+        const plat::MessageRequest& error = prompts.messages().back();
+        EXPECT_EQ(error.icon, plat::MessageIcon::Error);
+        EXPECT_EQ(error.text, U("文件保存失败：") + QDir::toNativeSeparators(target) + U("\n") +
+                                  testsupport::FullVolume::NoSpace() + U("\n原有的文件没有改动。"));
+        EXPECT_EQ(volume.Read("old.tpg"), old);
+        EXPECT_EQ(volume.Entries(), QStringList{"old.tpg"});
+        EXPECT_EQ(w.fileName(), target);
+    }
 }
 
 // 新建 and 打开 are steps of the history: each one 恢复 away from the document before it.

@@ -5,8 +5,10 @@
 #include "platform/ui/color_picker.h"
 #include "platform/ui/scripted_prompts.h"
 #include "settings_fixture.h"
+#include "tests/support/full_volume.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -140,4 +142,34 @@ TEST_F(SettingsDialogTest, AFailedWriteIsReportedAndTheDialogsValuesStay) {
     EXPECT_FALSE(c.AllowScroll());
     EXPECT_EQ(c.BackColor(), 0xFFu);
     EXPECT_TRUE(c.AllowPopupMenu());
+}
+
+// 确定 on a full disk: the user is told why, and efl.ini stays as it was, so the next start
+// still has its settings.
+TEST_F(SettingsDialogTest, OkOnAFullDiskReportsTheCauseAndKeepsTheOldFile) {
+    const QByteArray before = G("[属性]\r\n背景颜色=16777215\r\n边框=2\r\n允许滚动=真\r\n; 我的\r\n");
+    for (const testsupport::FullDisk kind : {testsupport::FullDisk::Mounted, testsupport::FullDisk::Injected}) {
+        SCOPED_TRACE(testsupport::FullDiskName(kind));
+        testsupport::FullVolume volume(kind);
+        volume.Put(U(ds::kSettingsFileName), before);
+        volume.Fill();
+        runDialog(
+            [](ds::SettingsDialog& d) {
+                setZoomText(d, "150");
+                d.scrollOff()->setChecked(true);
+            },
+            true, volume.path());
+        EXPECT_EQ(volume.Read(U(ds::kSettingsFileName)), before);
+        EXPECT_EQ(volume.Entries(), QStringList{U(ds::kSettingsFileName)});
+        EXPECT_EQ(messages.size(), 1u);
+        if (!messages.empty()) {
+            EXPECT_EQ(messages[0].icon, plat::MessageIcon::Error);
+            EXPECT_EQ(messages[0].text, U(ds::kSettingsWriteFailed) +
+                                            QDir::toNativeSeparators(volume.filePath(U(ds::kSettingsFileName))) +
+                                            U("\n") + testsupport::FullVolume::NoSpace());
+        }
+        // The canvas keeps what the dialog set; it is not read back from a file not written.
+        EXPECT_EQ(canvas().DisplayScale(), 150);
+        EXPECT_FALSE(canvas().AllowScroll());
+    }
 }

@@ -3,7 +3,9 @@
 #include "settings_fixture.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -113,7 +115,9 @@ TEST_F(CanvasSettingsTest, AFileThatCannotBeWrittenIsReportedAndLeftAlone) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     rt::FigureWindow c = canvas();
-    EXPECT_FALSE(ds::WriteSettingsFile(c, 0, notADir));
+    const plat::WriteOutcome out = ds::WriteSettingsFile(c, 0, notADir);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.error, QString::fromLocal8Bit(std::strerror(ENOTDIR)));
     // An unreadable file is not replaced, since its other lines would be lost.
     writeIni(G("[属性]\r\n边框=1\r\n"));
     QFile::setPermissions(iniPath(), QFileDevice::WriteOwner);

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "engine/unit/vgc_design_dialog.h"
 #include "engine/view/page.h"
 #include "engine/view/viewwnd.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -42,14 +42,11 @@ bool ReadAll(const QString& path, plat::Bytes& out) {
     return true;
 }
 
-// The new bytes replace the file only once all of them are written.
+// The new bytes replace the file only once all of them are on the disk.
 bool WriteAll(const QString& path, const plat::Bytes& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        std::fprintf(stderr, "contentedit: cannot write %s\n", qPrintable(path));
+    const plat::WriteOutcome written = plat::WriteFileSafely(path, bytes);
+    if (!written) {
+        std::fprintf(stderr, "contentedit: cannot write %s: %s\n", qPrintable(path), qPrintable(written.error));
         return false;
     }
     return true;

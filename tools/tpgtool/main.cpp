@@ -11,6 +11,7 @@
 // 2 a file that cannot be read or is no document, a bad script line, or a wrong command line.
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 
@@ -27,6 +28,7 @@
 #include "engine/view/render_page.h"
 #include "platform/gbk.h"
 #include "platform/png_writer.h"
+#include "platform/safe_file.h"
 #include "tools/tpgtool/play.h"
 
 namespace {
@@ -233,11 +235,9 @@ int Render(int argc, char** argv) {
     return res.complete() ? kOk : kDiffers;
 }
 
-bool WriteFile(const char* path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+// A played document replaces its output file only once it is whole on the disk.
+plat::WriteOutcome WriteFile(const char* path, const std::vector<std::uint8_t>& bytes) {
+    return plat::WriteFileSafely(QFile::decodeName(path), bytes);
 }
 
 int Play(int argc, char** argv) {
@@ -287,8 +287,8 @@ int Play(int argc, char** argv) {
         std::fprintf(stderr, "tpgtool: %s\n", pngPath ? "the canvas or the picture could not be made" : "the canvas could not be made");
         return kCannotRead;
     }
-    if (!WriteFile(outPath, played.document)) {
-        std::fprintf(stderr, "tpgtool: cannot write %s\n", outPath);
+    if (const plat::WriteOutcome written = WriteFile(outPath, played.document); !written) {
+        std::fprintf(stderr, "tpgtool: cannot write %s: %s\n", outPath, qPrintable(written.error));
         return kCannotRead;
     }
     return kOk;

@@ -6,8 +6,11 @@
 #include "platform/gbk.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/scripted_prompts.h"
+#include "tests/support/full_volume.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QComboBox>
@@ -22,6 +25,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -335,7 +340,8 @@ TEST_F(DesignerWindowTest, RenameAndTheFileExport) {
     customData = {7};
     prompts.AnswerFile(dir.filePath("no-such-dir/out.bin"));
     w.ExportToFile();
-    EXPECT_EQ(lastSaid(), U("导出失败！"));
+    EXPECT_EQ(lastSaid(), U("导出失败！\n") + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_EQ(prompts.icons.back(), plat::MessageIcon::Error);
     EXPECT_EQ(customData, kLineProgram);
     customData = {7};
     prompts.AnswerFile(std::nullopt);
@@ -343,6 +349,39 @@ TEST_F(DesignerWindowTest, RenameAndTheFileExport) {
     w.ExportToFile();
     EXPECT_EQ(prompts.said.size(), said) << "a cancelled dialog shows nothing";
     EXPECT_EQ(customData, kLineProgram) << "and still hands the catalogue the program";
+}
+
+// 导出为文件... onto a full disk: a failure, with the system's reason, and the file that was
+// there before stays byte for byte.
+TEST_F(DesignerWindowTest, AnExportOntoAFullDiskFailsAndKeepsTheOldFile) {
+    DesignerWindow& w = open();
+    createFigure(U("lines"));
+    addStep(1, {"0", "0", "{宽}", "{高}"});
+    // A program of more than a page, so that the room the old file gives up when it is cut
+    // short does not hold it either.
+    state.drawSteps.resize(600, state.drawSteps.front());
+    plat::Bytes program;
+    for (std::size_t i = 0; i < state.drawSteps.size(); ++i)
+        program.insert(program.end(), kLineProgram.begin(), kLineProgram.end() - 2);
+    program.insert(program.end(), {0, 0});
+    const QByteArray old("an older program");
+    QAction* toFile = w.exportMenu()->actions().value(0);
+    ASSERT_NE(toFile, nullptr);
+    ASSERT_EQ(toFile->text(), U("导出为文件..."));
+    for (const testsupport::FullDisk kind : {testsupport::FullDisk::Mounted, testsupport::FullDisk::Injected}) {
+        SCOPED_TRACE(testsupport::FullDiskName(kind));
+        testsupport::FullVolume volume(kind);
+        volume.Put("out.bin", old);
+        volume.Fill();
+        customData = {7};
+        prompts.AnswerFile(volume.filePath("out.bin"));
+        toFile->trigger();
+        EXPECT_EQ(lastSaid(), U("导出失败！\n") + testsupport::FullVolume::NoSpace());
+        EXPECT_EQ(prompts.icons.back(), plat::MessageIcon::Error);
+        EXPECT_EQ(volume.Read("out.bin"), old);
+        EXPECT_EQ(volume.Entries(), QStringList{"out.bin"});
+        EXPECT_EQ(customData, program) << "the catalogue still gets the program";
+    }
 }
 
 TEST_F(DesignerWindowTest, AStoreThatCannotBeOpenedIsReportedOnce) {
