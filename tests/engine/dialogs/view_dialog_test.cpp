@@ -4,6 +4,7 @@
 #include "engine/view/viewwnd.h"
 #include "platform/gbk.h"
 #include "platform/ui/scripted_prompts.h"
+#include "tests/support/gbk_text.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,7 +20,7 @@ struct Pages {
         list.ClearPages();
         for (const char* n : names) {
             CViewPage* p = list.AppendPage();
-            p->pageName = plat::Gbk(n);
+            p->pageName = testtext::GbkOf(n);
             p->AppendFigure(1);
         }
         view.SelectPage(0);
