@@ -606,10 +606,16 @@ void MainWindow::FontCommand(rt::FigureInterface& s) {
     if (!chosen)
         return;
     const QFont& f = chosen->font;
+    // A face whose name the document cannot hold is refused; the figures keep their fonts.
+    const std::optional<std::string> family = plat::QStringToGbk(f.family());
+    if (!family) {
+        plat::ShowInputError(U("字体名称中含有不能保存的字符!"), this);
+        return;
+    }
     // The engine takes the size as the font command has always passed it: the dialog's
     // point size plus 43.
-    s.SetFont(plat::Gbk(f.family()), f.pointSize() + 43, static_cast<std::int32_t>(chosen->color), f.bold(),
-              f.italic(), f.underline(), f.strikeOut());
+    s.SetFont(*family, f.pointSize() + 43, static_cast<std::int32_t>(chosen->color), f.bold(), f.italic(),
+              f.underline(), f.strikeOut());
 }
 
 void MainWindow::OnFetchDrawingData() {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     CPic pic;
-    if (!pic.LoadFile(plat::Gbk(file))) return 0;
+    const std::optional<std::string> path = plat::QStringToGbk(file);
+    if (!path || !pic.LoadFile(*path)) return 0;
     QImage image(32, 32, QImage::Format_RGB32);
     image.fill(Qt::white);
     plat::Dc dc(image);

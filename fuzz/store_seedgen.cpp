@@ -2,8 +2,10 @@
 // step-list blobs by SerializeSteps, parameter texts as the designer stores them (GBK).
 //   build/fuzz/fuzz_store_seedgen fuzz/corpus
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "designer/custom/step_blob.h"
@@ -18,12 +20,22 @@ void Write(const fs::path& path, const plat::Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The seeds' texts in GBK, as the designer stores them.
+std::string ToGbk(const char* utf8) {
+    const std::optional<std::string> gbk = plat::QStringToGbk(QString::fromUtf8(utf8));
+    if (!gbk) {
+        std::fprintf(stderr, "GBK cannot hold the seed text %s\n", utf8);
+        std::exit(2);
+    }
+    return *gbk;
+}
+
 custom::DrawStep Step(std::int32_t action, std::initializer_list<const char*> params, const char* remark = "") {
     custom::DrawStep s;
     s.action = action;
-    s.remark = plat::Gbk(remark);
+    s.remark = ToGbk(remark);
     std::size_t i = 0;
-    for (const char* p : params) s.params[i++] = plat::Gbk(p);
+    for (const char* p : params) s.params[i++] = ToGbk(p);
     return s;
 }
 
@@ -53,7 +65,7 @@ int main(int argc, char** argv) {
                            "1; drop table 图形", "iif({宽} > 100, round(sqrt(2) * 1000), -1)"};
     int i = 0;
     for (const char* t : texts) {
-        std::string g = plat::Gbk(t);
+        std::string g = ToGbk(t);
         Write(root / "param_eval" / ("text-" + std::to_string(i++) + ".txt"), plat::Bytes(g.begin(), g.end()));
     }
     return 0;

@@ -92,12 +92,11 @@ std::optional<std::string> QStringToGbk(const QString& text, qsizetype* firstUnm
     return out;
 }
 
-std::string Gbk(const QString& text) {
-    auto r = QStringToGbk(text);
+std::string Gbk(Utf8Literal utf8) {
+    const std::string_view text = utf8.View();
+    auto r = QStringToGbk(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     if (!r) std::abort();
     return *r;
 }
-
-std::string Gbk(const char* utf8) { return Gbk(QString::fromUtf8(utf8)); }
 
 }  // namespace plat

@@ -9,7 +9,7 @@ namespace custom {
 namespace {
 
 // Statement texts go to SQLite in GBK: the table and column names are stored in that code page.
-std::string G(const char* utf8) { return plat::Gbk(utf8); }
+std::string G(plat::Utf8Literal utf8) { return plat::Gbk(utf8); }
 
 const std::string& ColId() {
     static const std::string s = G("编号");

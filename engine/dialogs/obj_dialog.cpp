@@ -435,6 +435,16 @@ bool CObjDialog::Validate() {
 void CObjDialog::accept() {
     if (!object_ || !Validate())
         return;
+    // A link name the document cannot hold is refused before anything is stored; the figure
+    // keeps its name and the dialog stays open. A name left as shown is kept as stored.
+    if (mode_ != SEVERAL_OBJECTS) {
+        const QString linkText = Combo(IDC_OBJ_LINK)->currentText();
+        if (linkText != shownLinkName_ && !plat::QStringToGbk(linkText)) {
+            plat::ShowInputError(U("欲跳转到的视图名称中含有不能保存的字符!"), this);
+            Combo(IDC_OBJ_LINK)->setFocus();
+            return;
+        }
+    }
     if (mode_ == SEVERAL_OBJECTS)
         ApplySeveral();
     else

@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 bool CViewDialog::renaming_ = false;
 
 namespace {
@@ -91,11 +93,24 @@ void CViewDialog::OnNameEdited(const QString& text) {
     if (renaming_) return;
     renaming_ = true;
     const int index = list_->currentRow();
-    if (CViewPage* page = index >= 0 ? view_.PageList().PageAt(index) : nullptr) {
-        page->pageName = plat::Gbk(text);
-        delete list_->takeItem(index);
-        list_->insertItem(index, text);
-        list_->setCurrentRow(index);
+    CViewPage* page = index >= 0 ? view_.PageList().PageAt(index) : nullptr;
+    // The list shows the stored name: the edit showing it again keeps the stored bytes, also
+    // those that do not decode and so would not convert back.
+    const QString shown = page ? list_->item(index)->text() : QString();
+    if (page && text != shown) {
+        qsizetype unmappable = -1;
+        if (const std::optional<std::string> gbk = plat::QStringToGbk(text, &unmappable)) {
+            page->pageName = *gbk;
+            delete list_->takeItem(index);
+            list_->insertItem(index, text);
+            list_->setCurrentRow(index);
+        } else {
+            // A name the document cannot hold is refused; the page keeps its name, and the
+            // caret goes back to where the refused text began.
+            nameEdit_->setText(shown);
+            nameEdit_->setCursorPosition(static_cast<int>(std::clamp<qsizetype>(unmappable, 0, shown.size())));
+            plat::ShowInputError(QString::fromUtf8("文档名称中含有不能保存的字符!"), this);
+        }
     }
     renaming_ = false;
 }

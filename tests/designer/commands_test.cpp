@@ -308,6 +308,32 @@ TEST_F(MainWindowTest, FontCommandSetsTheChosenFontAndCancelChangesNothing) {
     EXPECT_EQ(prompts.fonts().size(), 2u);
 }
 
+TEST_F(MainWindowTest, AFontFaceGbkCannotHoldIsRefusedAndTheFiguresKeepTheirFonts) {
+    ds::MainWindow& w = Start();
+    w.show();
+    w.documentCanvas().AddFigure(3);
+    ClickDocument(QPoint(20, 20));
+    ASSERT_EQ(w.documentCanvas().GetSelectedIndices(), std::vector<std::int32_t>{0});
+    const plat::Bytes before = Content();
+    // A letter and a character beyond the basic plane that the document's code page cannot hold.
+    for (const char* bad : {"ą", "😀"}) {
+        SCOPED_TRACE(bad);
+        plat::FontChoice choice;
+        choice.font = QFont(U("Sans") + U(bad), 12);
+        choice.color = 0x0000FF;
+        prompts.AnswerFont(choice);
+        prompts.AnswerMessage(plat::MessageAnswer::Ok);
+        w.standardItem(17)->trigger();
+        EXPECT_EQ(Content(), before);
+        ASSERT_FALSE(prompts.messages().empty());
+        const plat::MessageRequest& m = prompts.messages().back();
+        EXPECT_EQ(m.caption, U("信息："));
+        EXPECT_EQ(m.text, U("字体名称中含有不能保存的字符!"));
+        EXPECT_EQ(m.icon, plat::MessageIcon::Error);
+    }
+    EXPECT_EQ(prompts.messages().size(), 2u);
+}
+
 TEST_F(MainWindowTest, FetchedDrawingDataGoesOntoTheSelection) {
     ds::MainWindow& w = Start();
     w.show();

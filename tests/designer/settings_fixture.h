@@ -7,6 +7,7 @@
 #include "platform/gbk.h"
 #include "runtime/figure_window.h"
 #include "runtime/runtime.h"
+#include "tests/support/gbk_text.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -47,7 +48,7 @@ protected:
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
     static QByteArray G(const char* utf8) {
-        const std::string s = plat::Gbk(utf8);
+        const std::string s = testtext::GbkOf(utf8);
         return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
     }
 

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,20 @@ TEST(GbkText, UnmappableCharacterIsReportedNotReplaced) {
     auto r = plat::QStringToGbk(QString::fromUtf8("ab\U0001F600c"), &at);
     EXPECT_FALSE(r);
     EXPECT_EQ(at, 2);
+}
+
+// The aborting conversion takes the program's literals (the test below) and nothing a person
+// could have typed: a QString, a pointer or a std::string does not compile.
+template <class T>
+concept GbkTakes = requires(T text) { plat::Gbk(text); };
+static_assert(!GbkTakes<const QString&>);
+static_assert(!GbkTakes<const char*>);
+static_assert(!GbkTakes<const std::string&>);
+static_assert(!GbkTakes<std::string_view>);
+
+TEST(GbkText, ALiteralConvertsWhole) {
+    EXPECT_EQ(plat::Gbk("宋体 a"), std::string("\xCB\xCE\xCC\xE5 a"));
+    EXPECT_EQ(plat::Gbk(""), std::string());
 }
 
 TEST(GbkText, BadBytesDecodeToReplacementCharacters) {

@@ -19,7 +19,7 @@ constexpr int kRectangle = 2, kRoundRect = 6, kEllipse = 10, kDecision = 30, kPr
               kData = 31, kDownArrowLine = 84, kRightArrowLine = 81, kRightArrow = 64, kStar5 = 61, kCube = 16, kCylinder = 14,
               kCallout = 57, kSmiley = 19;
 
-void AddFigure(CViewPage& page, int kind, CRect r, plat::Colour fill, const char* text = nullptr) {
+void AddFigure(CViewPage& page, int kind, CRect r, plat::Colour fill, const std::string& text = std::string()) {
     const int index = page.AppendFigure(kind, &r);
     auto* figure = dynamic_cast<CRectCom*>(page.ObjectAt(index));
     if (!figure) return;
@@ -27,11 +27,11 @@ void AddFigure(CViewPage& page, int kind, CRect r, plat::Colour fill, const char
         figure->fillKind = FILL_COLOR;
         figure->fillColor = fill;
     }
-    if (text) {
+    if (!text.empty()) {
         // The texts record: box number, GBK text, a zero; a zero ends the list.
         std::string record;
         record += '\x01';
-        record += plat::Gbk(text);
+        record += text;
         record += '\0';
         record += '\0';
         figure->SetProperty(PROPKEY_TEXTS, record.data(), static_cast<std::uint16_t>(record.size()));
@@ -51,17 +51,17 @@ int main(int argc, char** argv) {
     CViewPageList list;
     CViewPage* flow = list.ResetToOnePage();
     flow->pageName = plat::Gbk("流程图");
-    AddFigure(*flow, kTerminator, {400, 100, 900, 300}, 0xE0F0D0, "开始");
+    AddFigure(*flow, kTerminator, {400, 100, 900, 300}, 0xE0F0D0, plat::Gbk("开始"));
     AddFigure(*flow, kDownArrowLine, {600, 300, 700, 450}, 0xFFFFFFFF);
-    AddFigure(*flow, kData, {350, 450, 950, 700}, 0xF0E8D8, "读入数据");
+    AddFigure(*flow, kData, {350, 450, 950, 700}, 0xF0E8D8, plat::Gbk("读入数据"));
     AddFigure(*flow, kDownArrowLine, {600, 700, 700, 850}, 0xFFFFFFFF);
-    AddFigure(*flow, kDecision, {350, 850, 950, 1250}, 0xD8F0FF, "数据有效?");
+    AddFigure(*flow, kDecision, {350, 850, 950, 1250}, 0xD8F0FF, plat::Gbk("数据有效?"));
     AddFigure(*flow, kDownArrowLine, {600, 1250, 700, 1400}, 0xFFFFFFFF);
-    AddFigure(*flow, kProcess, {350, 1400, 950, 1650}, 0xFFFFFF, "处理");
+    AddFigure(*flow, kProcess, {350, 1400, 950, 1650}, 0xFFFFFF, plat::Gbk("处理"));
     AddFigure(*flow, kDownArrowLine, {600, 1650, 700, 1800}, 0xFFFFFFFF);
-    AddFigure(*flow, kTerminator, {400, 1800, 900, 2000}, 0xE0F0D0, "结束");
+    AddFigure(*flow, kTerminator, {400, 1800, 900, 2000}, 0xE0F0D0, plat::Gbk("结束"));
     AddFigure(*flow, kRightArrowLine, {950, 1000, 1150, 1100}, 0xFFFFFFFF);
-    AddFigure(*flow, kCallout, {1150, 850, 1800, 1150}, 0xC8FFFF, "无效时重读");
+    AddFigure(*flow, kCallout, {1150, 850, 1800, 1150}, 0xC8FFFF, plat::Gbk("无效时重读"));
 
     CViewPage* shapes = list.AppendPage();
     shapes->pageName = plat::Gbk("图形");

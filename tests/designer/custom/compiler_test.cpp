@@ -1,5 +1,6 @@
 #include "designer/custom/compiler.h"
 #include "platform/gbk.h"
+#include "tests/support/gbk_text.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ const EvalCase kEvaluations[] = {
 class Evaluation : public ::testing::TestWithParam<EvalCase> {};
 
 TEST_P(Evaluation, GivesItsValue) {
-    EXPECT_EQ(EvaluateParam(plat::Gbk(GetParam().text)), GetParam().value) << GetParam().text;
+    EXPECT_EQ(EvaluateParam(testtext::GbkOf(GetParam().text)), GetParam().value) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Evaluation, ::testing::ValuesIn(kEvaluations));
@@ -108,7 +109,7 @@ DrawStep Step(std::int32_t action, std::initializer_list<const char*> params) {
     DrawStep s;
     s.action = action;
     std::size_t i = 0;
-    for (const char* p : params) s.params[i++] = plat::Gbk(p);
+    for (const char* p : params) s.params[i++] = testtext::GbkOf(p);
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/color_picker.h"
 #include "platform/ui/scripted_prompts.h"
 #include "platform/ui/up_down.h"
+#include "tests/support/gbk_text.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,7 +91,7 @@ TEST(ObjDialog, OkWithoutEditsChangesNothing) {
     pictured.flags = 0xFF;
     pictured.fillKind = FILL_PICTURE;
     pictured.picPlacement = PP_FIT_CENTRE;
-    ASSERT_TRUE(pictured.picture.LoadFile(plat::Gbk(file.path)));
+    ASSERT_TRUE(pictured.picture.LoadFile(testtext::GbkOf(file.path)));
     // A name that is not a page, and a font whose face the machine does not have.
     pictured.linkName = plat::Gbk("别处");
     SetLogFontFaceName(pictured.font, plat::Gbk("没有的字体"));

@@ -7,9 +7,12 @@
 #include "engine/view/viewwnd_menu.h"
 #include "platform/gbk.h"
 #include "platform/ui/scripted_prompts.h"
+#include "tests/support/synthetic_input.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,4 +136,49 @@ TEST_F(PropertiesCommand, ThePopupCommandOpensTheDialogThroughTheViewsPort) {
     EXPECT_EQ(box->rotation, 300);
     EXPECT_EQ(prompts.dialogs().size(), 1u);
     view.SetDialogPort(nullptr);
+}
+
+TEST_F(PropertiesCommand, ALinkNameGbkCannotHoldIsRefusedAndTheDialogStaysOpen) {
+    // A letter and a character beyond the basic plane that the document's code page cannot hold.
+    for (const char* bad : {"ą", "😀"}) {
+        SCOPED_TRACE(bad);
+        plat::ScriptedPrompts prompts;
+        plat::ScopedPrompts scope(prompts);
+        prompts.SetUnansweredHandler(
+            [](const QString& what) { ADD_FAILURE() << "unscripted prompt: " << what.toStdString(); });
+        view.SetDialogPort(&EngineDialogs());
+        CRectCom* box = Add({100, 100, 600, 400});
+        box->linkName = plat::Gbk("第一页");
+        view.AddToSelection(box, false);
+        prompts.AnswerMessage(plat::MessageAnswer::Ok);
+        prompts.AnswerDialog([&](QDialog& dialog) {
+            auto& d = static_cast<CObjDialog&>(dialog);
+            QLineEdit* link = d.Combo(IDC_OBJ_LINK)->lineEdit();
+            link->end(false);
+            testinput::PressKey(link, Qt::Key_unknown, QString::fromUtf8(bad));
+            d.Edit(IDC_OBJ_LEFT)->setText(QStringLiteral("20"));
+            auto* ok = static_cast<QPushButton*>(d.Control(IDC_OBJ_OK));
+            ok->click();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.result(), 0);
+            EXPECT_EQ(prompts.messages().size(), 1u);
+            // Nothing was written, the position neither.
+            EXPECT_EQ(box->linkName, plat::Gbk("第一页"));
+            EXPECT_EQ(box->rect, (CRect{100, 100, 600, 400}));
+            // A name it can hold goes through.
+            link->selectAll();
+            testinput::TypeText(link, QString::fromUtf8("第二页"));
+            ok->click();
+            return d.result();
+        });
+        EXPECT_TRUE(view.OnCommand(ID_VIEW_PROPERTIES));
+        EXPECT_TRUE(prompts.AllAnswersUsed());
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_EQ(prompts.messages()[0].caption, QString::fromUtf8("信息："));
+        EXPECT_EQ(prompts.messages()[0].text, QString::fromUtf8("欲跳转到的视图名称中含有不能保存的字符!"));
+        EXPECT_EQ(prompts.messages()[0].icon, plat::MessageIcon::Error);
+        EXPECT_EQ(box->linkName, plat::Gbk("第二页"));
+        EXPECT_EQ(box->rect, (CRect{200, 100, 700, 400}));
+        view.SetDialogPort(nullptr);
+    }
 }

@@ -41,7 +41,7 @@ struct OpenDialog {
     QPlainTextEdit* edit() const { return dialog->Edit(); }
 };
 
-std::string G(const char* utf8) { return plat::Gbk(utf8); }
+std::string G(plat::Utf8Literal utf8) { return plat::Gbk(utf8); }
 
 }  // namespace
 

@@ -2,11 +2,15 @@
 
 #include "engine/dialogs/engine_dialog_port.h"
 #include "engine/view/viewwnd.h"
+#include "engine/view/viewwnd_menu.h"
 #include "platform/gbk.h"
 #include "platform/ui/scripted_prompts.h"
+#include "tests/support/gbk_text.h"
+#include "tests/support/synthetic_input.h"
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +23,7 @@ struct Pages {
         list.ClearPages();
         for (const char* n : names) {
             CViewPage* p = list.AppendPage();
-            p->pageName = plat::Gbk(n);
+            p->pageName = testtext::GbkOf(n);
             p->AppendFigure(1);
         }
         view.SelectPage(0);
@@ -189,4 +193,65 @@ TEST(ViewDialog, ThePortRunsItThroughThePrompts) {
     EngineDialogs().ShowPageManager(pages.view);
     EXPECT_EQ(prompts.dialogs(), (std::vector<QString>{U("文档管理")}));
     EXPECT_EQ(pages.view.PageList().Count(), 2);
+}
+
+// A letter and a character beyond the basic plane that the document's code page cannot hold.
+const char* const kUnstorable[] = {"ą", "😀"};
+
+TEST(ViewDialog, ATypedNameGbkCannotHoldIsRefusedAndThePageKeepsItsName) {
+    for (const char* bad : kUnstorable) {
+        SCOPED_TRACE(bad);
+        Pages pages{"文档1", "文档2"};
+        pages.view.SetDialogPort(&EngineDialogs());
+        plat::ScriptedPrompts prompts;
+        plat::ScopedPrompts scope(prompts);
+        prompts.SetUnansweredHandler(
+            [](const QString& what) { ADD_FAILURE() << "unscripted prompt: " << what.toStdString(); });
+        prompts.AnswerMessage(plat::MessageAnswer::Ok);
+        prompts.AnswerDialog([&](QDialog& dialog) {
+            auto& d = static_cast<CViewDialog&>(dialog);
+            QLineEdit* edit = d.NameEdit();
+            edit->end(false);
+            testinput::TypeText(edit, U("x"));
+            testinput::PressKey(edit, Qt::Key_unknown, U(bad));
+            EXPECT_EQ(prompts.messages().size(), 1u);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(edit->text(), U("文档1x"));
+            EXPECT_EQ(edit->cursorPosition(), 4);
+            EXPECT_EQ(Items(d.PageListBox()), (std::vector<QString>{U("文档1x"), U("文档2")}));
+            EXPECT_EQ(d.PageListBox()->currentRow(), 0);
+            // Typing goes on from there.
+            testinput::TypeText(edit, U("y"));
+            d.findChild<QPushButton*>(QStringLiteral("button2"))->click();
+            return d.result();
+        });
+        EXPECT_TRUE(pages.view.OnCommand(ID_VIEW_PAGES));
+        EXPECT_TRUE(prompts.AllAnswersUsed());
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_EQ(prompts.messages()[0].caption, U("信息："));
+        EXPECT_EQ(prompts.messages()[0].text, U("文档名称中含有不能保存的字符!"));
+        EXPECT_EQ(prompts.messages()[0].icon, plat::MessageIcon::Error);
+        EXPECT_EQ(pages.view.PageList().PageAt(0)->pageName, plat::Gbk("文档1xy"));
+        EXPECT_EQ(pages.view.PageList().PageAt(1)->pageName, plat::Gbk("文档2"));
+        pages.view.SetDialogPort(nullptr);
+    }
+}
+
+TEST(ViewDialog, AStoredNameThatDoesNotDecodeKeepsItsBytesUntilRenamed) {
+    // A document may hold a name whose bytes are not GBK; showing it is no rename.
+    const std::string stored("A\xFF", 2);
+    Pages pages{"B"};
+    pages.view.PageList().PageAt(0)->pageName = stored;
+    plat::ScriptedPrompts prompts;
+    plat::ScopedPrompts scope(prompts);
+    CViewDialog d(pages.view);
+    EXPECT_EQ(d.NameEdit()->text(), U("A\xEF\xBF\xBD"));
+    EXPECT_EQ(pages.view.PageList().PageAt(0)->pageName, stored);
+    d.OnAdd();
+    d.PageListBox()->setCurrentRow(0);
+    EXPECT_EQ(pages.view.PageList().PageAt(0)->pageName, stored);
+    EXPECT_TRUE(prompts.messages().empty());
+    // A new name replaces it.
+    testinput::TypeText(d.NameEdit(), U("C"));
+    EXPECT_EQ(pages.view.PageList().PageAt(0)->pageName, "C");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gbk.h"
+#include "tests/support/gbk_text.h"
 
 TEST(PatternNames, FiftyFourNamesInIndexOrder) {
     EXPECT_EQ(GetPatternCount(), 54);
@@ -19,7 +20,7 @@ TEST(PatternNames, FiftyFourNamesInIndexOrder) {
     for (const Case& c : cases) {
         auto name = GetPatternName(c.index);
         ASSERT_TRUE(name) << c.index;
-        EXPECT_EQ(*name, plat::Gbk(c.utf8)) << c.index;
+        EXPECT_EQ(*name, testtext::GbkOf(c.utf8)) << c.index;
     }
     // Raw GBK bytes, as every engine text.
     EXPECT_EQ(*GetPatternName(12), std::string("50%\xC9\xAB\xB5\xE3"));

@@ -2,6 +2,7 @@
 #include "engine/objects/picture.h"
 #include "picture_support.h"
 #include "platform/gbk.h"
+#include "tests/support/gbk_text.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -410,9 +411,9 @@ protected:
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-        return plat::Gbk(path);
+        return testtext::GbkOf(path);
     }
-    std::string Path(const QString& name) const { return plat::Gbk(dir_.filePath(name)); }
+    std::string Path(const QString& name) const { return testtext::GbkOf(dir_.filePath(name)); }
 
     QTemporaryDir dir_;
     Bytes jpeg_;

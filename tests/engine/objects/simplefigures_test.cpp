@@ -15,6 +15,7 @@
 #include "picture_support.h"
 #include "platform/archive.h"
 #include "platform/gbk.h"
+#include "tests/support/gbk_text.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(SimpleFiguresTest, NewObjectsAndTheirRecords) {
         auto object = cls->CreateObject();
         ASSERT_TRUE(object);
         EXPECT_EQ(object->flags, c.flags) << c.code;
-        EXPECT_EQ(std::string(GetTypeName(*object)), plat::Gbk(c.name)) << c.code;
+        EXPECT_EQ(std::string(GetTypeName(*object)), testtext::GbkOf(c.name)) << c.code;
         const Bytes bytes = Write(*object);
         EXPECT_EQ(bytes.size(), c.size) << c.code;
         EXPECT_EQ(bytes[4], c.code);
