@@ -161,3 +161,44 @@ TEST(WorkDialog, LinkedPagePreviewFollowsItsOwner) {
     EXPECT_EQ(palette.HiddenView()->CurrentPage(), nullptr);
     EXPECT_EQ(palette.LinkedPage(), nullptr);
 }
+
+namespace {
+
+// The box of the pixels that are neither white nor the frame's.
+QRect FigurePixels(const QImage& img) {
+    QRect box;
+    for (int y = 1; y < img.height() - 1; ++y)
+        for (int x = 1; x < img.width() - 1; ++x)
+            if ((img.pixel(x, y) | 0xFF000000) != 0xFFFFFFFF) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+}  // namespace
+
+TEST(ObjPreview, TheFigureFillsThePreviewInsetByFivePixels) {
+    // A wide preview and a tall one: the figure takes the preview's shape either way.
+    for (const QSize size : {QSize(140, 60), QSize(50, 120)}) {
+        SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+        CObjPreview preview;
+        preview.resize(size);
+        auto figure = std::make_unique<CRichGraph>(1);  // 矩形: its outline marks its rectangle
+        figure->EnsureOwnProgram();
+        CBaseCom* shown = figure.get();
+        preview.SetObject(std::move(figure));
+        const QImage img = preview.grab().toImage();
+
+        const QRect drawn = FigurePixels(img);
+        EXPECT_EQ(drawn.topLeft(), QPoint(5, 5));
+        // The outline's far edges fall on the last inset pixel or the one after, as the
+        // 0.1 mm mapping rounds them.
+        EXPECT_GE(drawn.right(), size.width() - 6);
+        EXPECT_LE(drawn.right(), size.width() - 5);
+        EXPECT_GE(drawn.bottom(), size.height() - 6);
+        EXPECT_LE(drawn.bottom(), size.height() - 5);
+        // The figure's own rectangle is the inset box in 0.1 mm at 100 %.
+        CPoint corners[2] = {{shown->rect.left, shown->rect.top}, {shown->rect.right, shown->rect.bottom}};
+        preview.LPtoDP(corners, 2);
+        EXPECT_EQ(corners[0], (CPoint{5, 5}));
+        EXPECT_EQ(corners[1], (CPoint{size.width() - 5, size.height() - 5}));
+    }
+}

@@ -218,12 +218,51 @@ TEST(AdjusterRules, SingleValueLimits) {
         {28, {-9000, 0}, 2, 2, 682},
         {16, {0, -9000}, 1, 1, 4095},  // 圆锥形 4095..8191
         {15, {0, 9000}, 0, 1, 2047},   // 圆柱形: e = 4095 / 2
+        // The families that stop at the middle, 0..4095, at both ends.
+        {5, {9000, 0}, 0, 0, 4095},    // 梯形
+        {5, {9000, 0}, 1, 0, 4096},
+        {5, {-9000, 0}, 0, 0, 0},
+        {8, {9000, 0}, 0, 4, 4095},    // 八边形: the bevel
+        {8, {-9000, 0}, 0, 4, 0},
+        {12, {9000, 0}, 0, 0, 4095},   // 六边形
+        {12, {9000, 0}, 1, 0, 4096},
+        {12, {-9000, 0}, 6, 0, 0},
+        {13, {9000, 0}, 0, 4, 4095},   // 十字形: the corner
+        {13, {-9000, 0}, 0, 4, 0},
+        {18, {9000, 0}, 3, 0, 4095},   // 棱台
+        {18, {9000, 0}, 4, 0, 4096},
+        {18, {-9000, 0}, 3, 1, 0},
+        {21, {9000, 0}, 1, 0, 4095},   // 同心圆: the inner ellipse
+        {21, {9000, 0}, 1, 2, 4096},
+        {21, {-9000, 0}, 1, 0, 0},
+        {22, {9000, 0}, 1, 0, 4095},   // 禁止符: the chords, k = 8v / 7
+        {22, {9000, 0}, 1, 5, 8191 - 4680},
+        {22, {-9000, 0}, 2, 0, 0},
+        {22, {-9000, 0}, 2, 5, 0},
+        {24, {9000, 0}, 0, 0, 4095},   // 缺角矩形, k = 14v / 25
+        {24, {9000, 0}, 1, 1, 2293},
+        {24, {-9000, 0}, 0, 0, 0},
+        {61, {9000, 0}, 1, 0, 4095},   // 十字星
+        {61, {9000, 0}, 5, 0, 4096},
+        {61, {-9000, 0}, 7, 1, 0},
+        // Text boxes held inside the shape.
+        {17, {0, 5980 - 2047}, 17, 1, 6143},  // 立方体: y1 = min(v + 163, 6144)
+        {17, {0, 5981 - 2047}, 17, 1, 6144},
+        {17, {0, 9000}, 17, 1, 6144},
+        {17, {0, 5980 - 2047}, 17, 2, 2048},  // x2 = max(8028 - v, 2047)
+        {17, {0, 5981 - 2047}, 17, 2, 2047},
+        {17, {0, 9000}, 17, 2, 2047},
+        {18, {2729 - 1365, 0}, 21, 0, 2892},  // 棱台: t = min(v, 2730)
+        {18, {2730 - 1365, 0}, 21, 0, 2893},
+        {18, {2731 - 1365, 0}, 21, 0, 2893},
+        {18, {2731 - 1365, 0}, 21, 3, 8028 - 2730},
     };
     for (const Case& c : cases) {
         Words w(c.kind);
         StandInFigure f;
         ASSERT_EQ(Drag(w, f, 0, c.delta), 1) << "kind " << c.kind;
-        EXPECT_EQ(w.Arg(c.action, c.arg), c.expected) << "kind " << c.kind;
+        EXPECT_EQ(w.Arg(c.action, c.arg), c.expected)
+            << "kind " << c.kind << " drag " << c.delta.x << "," << c.delta.y << " a" << c.action << "[" << c.arg << "]";
     }
 }
 
@@ -258,6 +297,99 @@ TEST(AdjusterRules, BlockArrowFollowsItsTypeAndClamps) {
     EXPECT_EQ(pentagon.Adj(0, 0), 3680);
     EXPECT_EQ(pentagon.Adj(0, 1), 0);
     EXPECT_EQ(pentagon.Arg(4, 0), 3680);
+}
+
+// 圆角右箭头 and 直角上箭头 draw from their own rule once dragged; their words at a drag inside
+// the limits and at the limits.
+TEST(AdjusterRules, BentArrowsFollowTheirRules) {
+    struct Arg {
+        int action, arg, expected;
+    };
+    struct Case {
+        int kind;
+        plat::Point delta;
+        int x, y;  // the adjuster afterwards
+        std::vector<Arg> words;
+    };
+    const Case cases[] = {
+        // 圆角右箭头 from (5733, 1170) to (6733, 1670): c = 5914, l = 1340, r = 3010.
+        {72, {1000, 500}, 6733, 1670,
+         {{1, 0, 6733}, {2, 0, 6733}, {2, 1, 1670}, {3, 0, 5914}, {3, 1, 1670},
+          {4, 0, 5914 + (819 - 6733) * 14 / 25}, {4, 1, 1670}, {4, 3, 4680 + (1670 - 4680) * 14 / 25},
+          {6, 0, 1340}, {7, 0, 1340},
+          {8, 0, 1340}, {8, 1, 4680 - 14 * 1670 / 25}, {8, 2, 5914 + (1340 - 5914) * 14 / 25}, {8, 3, 3010},
+          {8, 4, 5914}, {8, 5, 3010}, {9, 0, 6733}, {9, 1, 3010}, {10, 0, 6733}}},
+        // Stopped at 8191 and 2340: c = 7372, l = 0, r = 2340.
+        {72, {9000, 9000}, 8191, 2340,
+         {{2, 0, 8191}, {2, 1, 2340}, {4, 0, 7372 + (819 - 8191) * 14 / 25}, {6, 0, 0}, {8, 1, 4680 - 14 * 2340 / 25},
+          {8, 2, 7372 + (0 - 7372) * 14 / 25}, {9, 1, 2340}}},
+        // Stopped at 4095 and 0: c = 3276, l = 4680, r = 4680.
+        {72, {-9000, -9000}, 4095, 0, {{3, 0, 3276}, {4, 0, 3276 + (819 - 4095) * 14 / 25}, {4, 3, 4680 - 4680 * 14 / 25},
+                                      {6, 0, 4680}, {8, 3, 4680}}},
+        // 直角上箭头 from (7020, 2730) to (7520, 3030): b = 4182, 19893 - 2x = 4853.
+        {73, {500, 300}, 7520, 3030,
+         {{1, 1, 3030}, {2, 0, 4182}, {2, 1, 3030}, {3, 0, 4182}, {3, 1, 4853}, {4, 1, 4853}, {6, 0, 7520},
+          {7, 0, 7520}, {7, 1, 3030}, {8, 1, 3030}}},
+        // Stopped at 8191 and 4095.
+        {73, {9000, 9000}, 8191, 4095, {{2, 0, 11702 - 8191}, {3, 1, 19893 - 2 * 8191}, {7, 1, 4095}}},
+        // Stopped at 5850 and 0.
+        {73, {-9000, -9000}, 5850, 0, {{2, 0, 11702 - 5850}, {4, 1, 19893 - 2 * 5850}, {8, 1, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " drag " << c.delta.x << "," << c.delta.y);
+        Words w(c.kind);
+        StandInFigure f;
+        ASSERT_EQ(Drag(w, f, 0, c.delta), 1);
+        EXPECT_EQ(w.Adj(0, 0), c.x);
+        EXPECT_EQ(w.Adj(0, 1), c.y);
+        for (const Arg& a : c.words) EXPECT_EQ(w.Arg(a.action, a.arg), a.expected) << "a" << a.action << "[" << a.arg << "]";
+        EXPECT_TRUE(HasActionSequenceOf(w.program, PredefinedProgramBytes(*w.kind)));
+    }
+}
+
+// The text box of a callout sits inside its box by a fiftieth (rectangular) or a twentieth
+// (rounded) of the box in the new frame; the division truncates.
+TEST(AdjusterRules, CalloutTextBoxInsets) {
+    struct Case {
+        int kind;
+        int tipY;  // logical; the box is (0,0)-(8191,6826) and the tip starts at (511, 8191)
+        int textAction;
+        int x1, y1, x2, y2;
+    };
+    // tip 8162: the box bottom lands on 6850 = 137 * 50; tip 8163 on 6849.
+    const Case cases[] = {
+        {57, 8191, 8, 163, 136, 8191 - 163, 6826 - 136},
+        {57, 8162, 8, 163, 137, 8191 - 163, 6850 - 137},
+        {57, 8163, 8, 163, 136, 8191 - 163, 6849 - 136},
+        {58, 8191, 12, 409, 341, 8191 - 409, 6826 - 341},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " tip y " << c.tipY);
+        Words w(c.kind);
+        StandInFigure f;
+        ASSERT_EQ(Drag(w, f, 0, {0, 0}, {0, c.tipY - 8191}), 1);
+        EXPECT_EQ(w.Arg(c.textAction, 0), c.x1);
+        EXPECT_EQ(w.Arg(c.textAction, 1), c.y1);
+        EXPECT_EQ(w.Arg(c.textAction, 2), c.x2);
+        EXPECT_EQ(w.Arg(c.textAction, 3), c.y2);
+    }
+}
+
+// A tip below the box has a negative angle, which counts from a full turn: the tail comes off
+// the bottom side, not the right.
+TEST(AdjusterRules, CalloutTipBelowTheBoxTakesTheBottomSide) {
+    Words w(57);
+    StandInFigure f;
+    // From (511, 8191) to (6000, 12000): sector 6, base points E - 3w/7 and E - w/7 on y = O.
+    ASSERT_EQ(Drag(w, f, 0, {0, 0}, {6000 - 511, 12000 - 8191}), 1);
+    EXPECT_EQ(f.rect.bottom, 12000);
+    const int o = plat::MulDiv(6826, 8191, 12000);
+    const std::vector<std::pair<int, int>> outline = {
+        {0, o}, {8191 - plat::MulDiv(8191, 3, 7), o}, {6000, 8191}, {8191 - 8191 / 7, o}, {8191, o}, {8191, 0}, {0, 0}, {0, o}};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(w.Arg(i, 0), outline[i].first) << "a" << i;
+        EXPECT_EQ(w.Arg(i, 1), outline[i].second) << "a" << i;
+    }
 }
 
 // A callout tip dragged beyond the box's top-right corner takes the top side or the right

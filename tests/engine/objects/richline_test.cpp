@@ -158,6 +158,33 @@ Bytes LineRecord(const Bytes& seven, std::int32_t flags = kLineFlags) {
     return Cat({figrec::RectRecord({8, flags, {100, 100, 500, 400}, 1, 0, props}), seven});
 }
 
+TEST_F(RichLineTest, ASelectedLineShowsItsEndsAndNoResizeHandles) {
+    CRichLine line;
+    line.flags = kLineFlags;
+    line.SetEndPoints({30, 80}, {90, 30});  // from the bottom-left to the top-right corner
+    ASSERT_EQ(line.rect, (CRect{30, 30, 90, 80}));
+    QImage image(120, 100, QImage::Format_RGB32);
+    const QRgb background = 0xFF336699;
+    image.fill(background);
+    {
+        plat::Dc dc(image);
+        ViewDrawContext ctx;
+        ctx.window = &view_;
+        ctx.dc = &dc;
+        ctx.rect = line.rect;
+        EXPECT_EQ(line.OnMessage(OM_DRAWHANDLES, &ctx, nullptr), 0);
+    }
+    const auto at = [&](int x, int y) { return image.pixel(x, y) | 0xFF000000; };
+    // The two end adjusters: a black frame 4 pixels out, white inside.
+    EXPECT_EQ(at(26, 76), 0xFF000000u);
+    EXPECT_EQ(at(30, 80), 0xFFFFFFFFu);
+    EXPECT_EQ(at(86, 26), 0xFF000000u);
+    EXPECT_EQ(at(90, 30), 0xFFFFFFFFu);
+    // No resize square at the other corners or the edge middles, and no rotate circle.
+    const CPoint empty[] = {{30, 30}, {26, 26}, {90, 80}, {94, 84}, {60, 26}, {60, 84}, {26, 55}, {94, 55}, {18, 80}};
+    for (const CPoint& p : empty) EXPECT_EQ(at(p.x, p.y), background) << p.x << "," << p.y;
+}
+
 TEST_F(RichLineTest, RecordsReadAndWriteBackByteForByteEvenOutOfRange) {
     struct Case {
         const char* name;

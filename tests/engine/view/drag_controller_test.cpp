@@ -464,6 +464,73 @@ TEST_F(DragTest, RubberBandSelectsTheSameInEitherDirection) {
     EXPECT_EQ(view->Selection(), (std::vector<CBaseCom*>{b}));
 }
 
+TEST_F(DragTest, TheBandTakesItsLeftAndTopEdgesButNotItsRightAndBottom) {
+    const QPoint from(40, 30), to(300, 200);
+    CPoint s{from.x(), from.y()}, e{to.x(), to.y()};
+    view->DPtoLP(&s, 1);
+    view->DPtoLP(&e, 1);
+    const CRect band = CRect{s.x, s.y, e.x, e.y}.Normalized();
+    struct Case {
+        const char* name;
+        CRect rect;
+        bool selected;
+    };
+    // None lies at the band's top-right corner, where the band is pressed.
+    const int midX = (band.left + band.right) / 2, midY = (band.top + band.bottom) / 2;
+    const Case cases[] = {
+        {"on the left and top edges", {band.left, band.top, band.left + 100, band.top + 100}, true},
+        {"one unit inside the right and bottom", {band.right - 101, band.bottom - 101, band.right - 1, band.bottom - 1},
+         true},
+        {"touching the right edge", {band.right - 100, midY, band.right, midY + 100}, false},
+        {"touching the bottom edge", {midX, band.bottom - 100, midX + 100, band.bottom}, false},
+        {"one unit left of the band", {band.left - 1, midY, band.left + 99, midY + 100}, false},
+        {"one unit above the band", {midX - 150, band.top - 1, midX - 50, band.top + 99}, false},
+    };
+    std::vector<CRichGraph*> figures;
+    for (const Case& c : cases) figures.push_back(AddRect(c.rect));
+    const QPoint topRight(to.x(), from.y()), bottomLeft(from.x(), to.y());
+    Press(topRight);
+    ASSERT_EQ(Drags().kind(), DragController::Kind::RubberBand);
+    Mouse(QEvent::MouseMove, bottomLeft, Qt::NoButton, Qt::LeftButton);
+    Release(bottomLeft);
+    for (std::size_t i = 0; i < figures.size(); ++i) EXPECT_EQ(view->IsSelected(figures[i]), cases[i].selected) << cases[i].name;
+}
+
+TEST_F(DragTest, AutoScrollStartsOnTheWindowsEdges) {
+    // Room to scroll every way, and the view scrolled away from the top-left corner.
+    AddRect({100, 100, 400, 400});
+    AddRect({30000, 30000, 30100, 30100});
+    view->horizontalScrollBar()->setValue(5);
+    view->verticalScrollBar()->setValue(5);
+    const QSize client = view->viewport()->size();
+    struct Case {
+        QPoint at;
+        int dx, dy;  // lines scrolled by one tick
+    };
+    const int w = client.width(), h = client.height();
+    const Case cases[] = {
+        {{0, h / 2}, -1, 0},     {{1, h / 2}, 0, 0},      {{w - 1, h / 2}, 0, 0},  {{w, h / 2}, 1, 0},
+        {{w / 2, 0}, 0, -1},     {{w / 2, 1}, 0, 0},      {{w / 2, h - 1}, 0, 0}, {{w / 2, h}, 0, 1},
+        {{-5, -5}, -1, -1},      {{w + 5, h + 5}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.at.x() << "," << c.at.y());
+        const QPoint start(w / 2 + 7, h / 2 + 9);  // empty space: a rubber band
+        Press(start);
+        ASSERT_EQ(Drags().kind(), DragController::Kind::RubberBand);
+        Mouse(QEvent::MouseMove, c.at, Qt::NoButton, Qt::LeftButton);
+        const int x = view->horizontalScrollBar()->value(), y = view->verticalScrollBar()->value();
+        Drags().TimerTick();
+        EXPECT_EQ(view->horizontalScrollBar()->value() - x, c.dx);
+        EXPECT_EQ(view->verticalScrollBar()->value() - y, c.dy);
+        testinput::PressEscape(view.get());
+        plat::ReleaseMouseCapture();
+        Release(c.at);
+        view->horizontalScrollBar()->setValue(5);
+        view->verticalScrollBar()->setValue(5);
+    }
+}
+
 // ---------------------------------------------------------------- creation
 
 TEST_F(DragTest, APlainClickCreatesTheClickSizeAndADragItsExtent) {
@@ -492,6 +559,40 @@ TEST_F(DragTest, APlainClickCreatesTheClickSizeAndADragItsExtent) {
     const auto* graph = dynamic_cast<CRichGraph*>(dragged);
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->PredefinedIndex, 2);
+    view->SetFigureSource(nullptr);
+}
+
+TEST_F(DragTest, AClickWithinThreePixelsGivesTheClickSize) {
+    PredefinedFigureSource source;
+    view->SetFigureSource(&source);
+    struct Case {
+        int dx, dy;
+        bool clickWidth, clickHeight;
+    };
+    const Case cases[] = {
+        {0, 0, true, true},   {3, 0, true, true},   {-3, 3, true, true},  {4, 0, false, true},
+        {0, 4, true, false},  {-4, -4, false, false}, {3, 4, true, false}, {40, 2, false, true},
+    };
+    const QPoint at = PixelOf({1000, 500});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy);
+        const int before = Page().ObjectCount();
+        source.Choose(3);
+        Press(at);
+        Mouse(QEvent::MouseMove, at + QPoint(c.dx, c.dy), Qt::NoButton, Qt::LeftButton);
+        Release(at + QPoint(c.dx, c.dy));
+        ASSERT_EQ(Page().ObjectCount(), before + 1);
+        const CBaseCom* made = Page().ObjectAt(before);
+        // A few pixels dragged give a small figure (no smaller than the least size).
+        if (c.clickWidth)
+            EXPECT_EQ(made->rect.Width(), CLICK_CREATE_WIDTH);
+        else
+            EXPECT_LT(made->rect.Width(), std::max(20, 2 * std::abs(Logical(c.dx, 0).cx)));
+        if (c.clickHeight)
+            EXPECT_EQ(made->rect.Height(), CLICK_CREATE_HEIGHT);
+        else
+            EXPECT_LT(made->rect.Height(), std::max(20, 2 * std::abs(Logical(0, c.dy).cy)));
+    }
     view->SetFigureSource(nullptr);
 }
 

@@ -558,6 +558,26 @@ TEST_F(ViewCommandTest, UngroupingAStretchedTurnedOrMirroredGroupPlacesTheMember
     }
 }
 
+TEST_F(ViewCommandTest, UngroupingAddsTheGroupsTurnWithinOneCircle) {
+    struct Case {
+        std::int32_t member, group, expected;
+    };
+    const Case cases[] = {
+        {2700, 899, 3599}, {2700, 900, 0}, {2700, 901, 1}, {3599, 1, 0}, {1800, 1800, 0}, {0, 0, 0}, {0, 3599, 3599},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.member << " + " << c.group);
+        Reset();
+        CRectCom* a = AddRect({0, 0, 100, 50});
+        a->rotation = c.member;
+        Select({a});
+        view->RunCommand(ID_GROUP);
+        Page().ObjectAt(0)->rotation = c.group;
+        view->RunCommand(ID_UNGROUP);
+        EXPECT_EQ(a->rotation, c.expected);
+    }
+}
+
 TEST_F(ViewCommandTest, UngroupLeavesOtherFiguresUnselected) {
     CRectCom* a = AddRect({0, 0, 100, 50});
     CRectCom* plain = AddRect({200, 0, 300, 50});
