@@ -67,6 +67,12 @@ std::optional<FigureFontChoice> ChooseFigureFont(const LOGFONTA& logical, plat::
     const std::optional<plat::FontChoice> answer = plat::CurrentPrompts().ChooseFont({shown, color}, parent);
     if (!answer)
         return std::nullopt;
+    // A face whose name the record cannot hold is refused as a whole, so nothing counts as
+    // changed and the figure keeps the font it has.
+    if (answer->font.family() != shown.family() && !plat::QStringToGbk(answer->font.family())) {
+        plat::ShowInputError(QString::fromUtf8("字体名称中含有不能保存的字符!"), parent);
+        return std::nullopt;
+    }
     const LOGFONTA chosen = QFontToLogFont(answer->font, device);
     LOGFONTA back = FontToLogical(chosen);
     // Pixels are coarser than 0.1 mm: a size that did not change keeps the value it had.

@@ -507,6 +507,27 @@ TEST(ObjDialog, FontChangesKeepWhatQtCannotHold) {
     EXPECT_EQ(q->textColor, 0u);  // the default colour is stored as black
 }
 
+TEST(ObjDialog, AFontFaceGbkCannotHoldIsRefusedAndTheFontStays) {
+    auto o = Box();
+    const LOGFONTA original = o->font;
+    const plat::Colour colour = o->textColor;
+    Open t(*o);
+    plat::FontChoice chosen{LogFontToQFont(FontToDevice(original)), 0x00FF00};
+    chosen.font.setFamily(QString::fromUtf8("Fąmily"));
+    chosen.font.setItalic(true);
+    t.prompts.AnswerFont(chosen);
+    t.prompts.AnswerMessage(plat::MessageAnswer::Ok);
+    const std::size_t shown = t.prompts.messages().size();
+    t.d().OnFontButton();
+    ASSERT_EQ(t.prompts.messages().size(), shown + 1);
+    EXPECT_EQ(t.prompts.messages().back().text, QString::fromUtf8("字体名称中含有不能保存的字符!"));
+    EXPECT_EQ(t.prompts.messages().back().icon, plat::MessageIcon::Error);
+    ASSERT_TRUE(t.Ok());
+    EXPECT_EQ(t.d().ChangeFlags(), 0u) << "nothing of the refused choice counts as changed";
+    EXPECT_TRUE(o->font == original);
+    EXPECT_EQ(o->textColor, colour);
+}
+
 TEST(ObjDialog, PictureIsLoadedOnceAndItsBytesStoredAtOk) {
     auto o = Box();
     o->fillKind = FILL_COLOR;
