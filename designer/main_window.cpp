@@ -7,6 +7,7 @@
 #include "designer/toolbar_icons.h"
 #include "platform/gbk.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/qt_translations.h"
 #include "runtime/window_design.h"
 
 #include <QAction>
@@ -758,7 +759,11 @@ void MainWindow::NewDocument() {
 
 // ---------------------------------------------------------------------------------------------
 
-int StartProgram() {
+int StartProgram() { return StartProgram(plat::QtTranslations::SystemDirectory()); }
+
+int StartProgram(const QString& qtTranslationsDir) {
+    // Part of the runtime's own start: Qt's texts in the program's language, before any window.
+    const plat::QtTranslations translations(qtTranslationsDir);
     rt::Runtime runtime;
     std::unique_ptr<AppState> globals = SetUpGlobals(runtime, rt::FigureLibrary());
     // The end-of-program routine: whatever way the loop ends, the globals go before the
