@@ -762,7 +762,7 @@ void MainWindow::NewDocument() {
 int StartProgram() { return StartProgram(plat::QtTranslations::SystemDirectory()); }
 
 int StartProgram(const QString& qtTranslationsDir) {
-    // Part of the runtime's own start: Qt's texts in the program's language, before any window.
+    // With the runtime's own start-up: Qt's texts in the program's language, before any window.
     const plat::QtTranslations translations(qtTranslationsDir);
     rt::Runtime runtime;
     std::unique_ptr<AppState> globals = SetUpGlobals(runtime, rt::FigureLibrary());
