@@ -8,6 +8,7 @@
 #include "platform/gbk.h"
 #include "platform/safe_file.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/qt_translations.h"
 #include "runtime/window_design.h"
 
 #include <QAction>
@@ -755,7 +756,11 @@ void MainWindow::NewDocument() {
 
 // ---------------------------------------------------------------------------------------------
 
-int StartProgram() {
+int StartProgram() { return StartProgram(plat::QtTranslations::SystemDirectory()); }
+
+int StartProgram(const QString& qtTranslationsDir) {
+    // With the runtime's own start-up: Qt's texts in the program's language, before any window.
+    const plat::QtTranslations translations(qtTranslationsDir);
     rt::Runtime runtime;
     std::unique_ptr<AppState> globals = SetUpGlobals(runtime, rt::FigureLibrary());
     // The end-of-program routine: whatever way the loop ends, the globals go before the

@@ -169,7 +169,9 @@ QString SiteAddress();
 QString ShopAddress();
 
 // The program: runtime, globals, main window and message loop, then teardown. Returns the
-// loop's exit code.
+// loop's exit code. Qt's own dialogs speak Chinese with Qt's translations from
+// qtTranslationsDir, the system's folder unless told; without them they speak English.
 int StartProgram();
+int StartProgram(const QString& qtTranslationsDir);
 
 }  // namespace ds

@@ -1,6 +1,7 @@
 #pragma once
 // The toolbar's 打印: the document canvas captured as a picture and printed in landscape at
-// the size of its visible area, the printer's coordinates being 0.1 mm like the canvas's.
+// the size of its visible area, the printer's coordinates being 0.1 mm like the canvas's. A
+// picture larger than the printable area is made smaller to fit it, in proportion.
 
 #include "runtime/figure_window.h"
 

@@ -3,6 +3,7 @@
 #include "designer/settings_file.h"
 #include "platform/ui/color_picker.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/window_title.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -33,7 +34,9 @@ QLabel* Label(QWidget* parent, const char* text, const QRect& at) {
 
 SettingsDialog::SettingsDialog(rt::FigureWindow& canvas, const QString& programDir, QWidget* parent)
     : QDialog(parent), canvas_(canvas), programDir_(programDir) {
+    // No caption, and the window system is to show none, not the program's name.
     setWindowTitle(QString());
+    plat::KeepEmptyTitleEmpty(this);
     setFixedSize(232, 345);
 
     Label(this, "背景颜色", QRect(16, 16, 64, 16));

@@ -1,5 +1,6 @@
 #include "designer/window_capture.h"
 
+#include <QAbstractScrollArea>
 #include <QPainter>
 #include <QWidget>
 #include <cstdint>
@@ -29,6 +30,16 @@ std::uint16_t Get16(const plat::Bytes& in, std::size_t at) {
     return static_cast<std::uint16_t>(in[at] | (in[at + 1] << 8));
 }
 
+// The client area in the window's own coordinates: the part that shows its content. A scroll
+// area's scroll bars and frame are not part of it, only its viewport.
+QRect ClientRect(QWidget* window) {
+    if (const auto* area = qobject_cast<QAbstractScrollArea*>(window)) {
+        const QWidget* viewport = area->viewport();
+        return QRect(viewport->mapTo(window, QPoint(0, 0)), viewport->size());
+    }
+    return window->contentsRect();
+}
+
 }  // namespace
 
 BitmapHandle WindowCapture::CaptureWindow(QWidget* window, int bitCount) {
@@ -42,12 +53,20 @@ BitmapHandle WindowCapture::CaptureWindow(QWidget* window, int bitCount) {
         return nullptr;
     whole.fill(window->palette().color(window->backgroundRole()));
     window->render(&whole, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    // The client area with one further column and row; what lies beyond the window is black.
-    const QRect client = window->contentsRect();
-    auto* b = new CaptureBitmap;
-    b->image = whole.copy(client.x(), client.y(), client.width() + 1, client.height() + 1);
-    b->bitCount = bitCount;
-    return b;
+    // The client area with one further column and row. Only the client area is taken from the
+    // window's picture: beside it lie the scroll bars or the frame, which would print as a grey
+    // line, so the further column and row stay black, as what lies beyond the window does.
+    const QRect client = ClientRect(window);
+    QImage part(client.width() + 1, client.height() + 1, QImage::Format_RGB32);
+    if (part.isNull())
+        return nullptr;
+    part.fill(Qt::black);
+    {
+        QPainter p(&part);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(0, 0), whole, client);
+    }
+    return new CaptureBitmap{std::move(part), bitCount};
 }
 
 bool WindowCapture::CopyToDib(BitmapHandle source, BitmapHandle& target, int left, int top, int width, int height,

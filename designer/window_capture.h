@@ -2,6 +2,7 @@
 // The picture of a window that printing puts on paper: the window paints itself into an
 // image, the client area (and one further column and row, as the capture has always taken)
 // is copied into a device-independent bitmap, and the bitmap becomes the bytes of a BMP file.
+// The client area of a scroll area is its viewport, without the scroll bars and the frame.
 // Bitmaps are handles the class gives out and takes back; none is kept anywhere else.
 
 #include "platform/archive.h"
@@ -27,9 +28,9 @@ inline constexpr int kBmpInfoSizeField = 44;
 
 class WindowCapture {
 public:
-    // The client area of window and one more column and row, as a bitmap of bitCount bits
-    // (24 or 32; 0: compatible). Null when the window is minimised or hidden, or the bit
-    // count is not one of those.
+    // The client area of window and one more column and row, which is black, as a bitmap of
+    // bitCount bits (24 or 32; 0: compatible). Null when the window is minimised or hidden,
+    // or the bit count is not one of those.
     BitmapHandle CaptureWindow(QWidget* window, int bitCount);
     // Copies width × height pixels from (left, top) of source to (x, y) of target, making
     // target first when it is null: a bitmap of the source's bit count, as wide as width or,

@@ -3,6 +3,7 @@
 #include "runtime/command_call.h"
 
 #include "engine/unit/canvas_wnd.h"
+#include "engine/view/viewwnd.h"
 
 namespace rt {
 
@@ -30,6 +31,11 @@ std::optional<plat::Bytes> FigureWindow::DocumentContent() const {
 
 void FigureWindow::SetDocumentContent(const plat::Bytes& content) {
     runtime_->setBytesProperty(key_, Own(CanvasProperty::DocumentContent), content);
+}
+
+QWidget* FigureWindow::view() const {
+    const auto* canvas = dynamic_cast<const CCanvasWnd*>(widget());
+    return canvas ? canvas->View() : nullptr;
 }
 
 bool FigureWindow::LastContentIncomplete() const {

@@ -26,6 +26,8 @@ public:
     UnitKey key() const { return key_; }
     bool exists() const;
     QWidget* widget() const { return runtime_->unitWidget(key_); }
+    // The scroll area inside the unit's border that shows the page; none without a canvas.
+    QWidget* view() const;
 
     // The standard properties of every window unit.
     std::int32_t Standard(StandardProperty n) const;

@@ -478,7 +478,9 @@ void CObjDialog::ApplyOne() {
     const auto stored = [](plat::Colour c, plat::Colour forDefault) { return c == plat::kClrDefault ? forDefault : c; };
 
     if (Control(IDC_OBJ_LINE_STYLE)->isEnabled() && !(work_.lineStyle == 0 && o.lineStyle == 0)) {
-        const int width = Edit(IDC_OBJ_LINE_WIDTH)->GetValue();
+        // Only solid lines let the width be edited, and only an edited width was checked; a
+        // dashed or empty line keeps the figure's width for when it is made solid again.
+        const int width = Live(IDC_OBJ_LINE_WIDTH) ? Edit(IDC_OBJ_LINE_WIDTH)->GetValue() : o.lineWidth;
         const plat::Colour colour = Picker(IDC_OBJ_LINE_COLOR)->Color();
         if (work_.lineStyle != o.lineStyle || width != o.lineWidth || colour != o.lineColor) {
             o.lineStyle = work_.lineStyle;
@@ -488,7 +490,8 @@ void CObjDialog::ApplyOne() {
         }
     }
     if (Control(IDC_OBJ_SHADOW_DIR)->isEnabled() && !(work_.shadowDir == 0 && o.shadowDir == 0)) {
-        const int width = Edit(IDC_OBJ_SHADOW_WIDTH)->GetValue();
+        // The width is hidden, and so not checked, while there is no shadow.
+        const int width = Live(IDC_OBJ_SHADOW_WIDTH) ? Edit(IDC_OBJ_SHADOW_WIDTH)->GetValue() : o.shadowWidth;
         const plat::Colour colour = Picker(IDC_OBJ_SHADOW_COLOR)->Color();
         if (work_.shadowDir != o.shadowDir || width != o.shadowWidth || colour != o.shadowColor) {
             o.shadowDir = work_.shadowDir;

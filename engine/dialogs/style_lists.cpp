@@ -58,6 +58,8 @@ void CLineStyleComboBox::PaintSample(QPainter& painter, const plat::OwnerDrawIte
     const QRect& r = item.rect;
     const int y = r.top() + (r.bottom() + 1 - r.top()) / 2 - 1;
     plat::Dc dc(painter);
+    // The gaps of a dashed sample show the item's own background, the highlight included.
+    dc.SetBkMode(plat::TRANSPARENT);
     dc.SelectPen(plat::Pen::Make(style, 0, colour));
     dc.MoveTo(r.left(), y);
     dc.LineTo(r.left() + 55, y);

@@ -812,12 +812,23 @@ int CrossArrowHandler(AdjusterCall& call) {
 // The callouts' outline: the tail's side, and the points of the walk round the box.
 bool CalloutRounded(std::span<const std::uint8_t> adjusters) { return AdjPos(adjusters, 3, 1) == 1; }
 
+// The box's size and centre, taken from its corners as they stand on the canvas. The centre
+// is mirrored with the corners afterwards, not measured again from the mirrored ones: with an
+// odd width the truncated half would then fall on the other side of the middle.
+struct CalloutBox {
+    std::int32_t w, h, cx, cy;
+};
+
+CalloutBox MeasureCalloutBox(std::int32_t C, std::int32_t D, std::int32_t E, std::int32_t O) {
+    const std::int32_t w = plat::SaturateInt(std::abs(std::int64_t{E} - C));
+    const std::int32_t h = plat::SaturateInt(std::abs(std::int64_t{O} - D));
+    return {w, h, plat::SaturateInt(std::int64_t{std::min(C, E)} + w / 2),
+            plat::SaturateInt(std::int64_t{std::min(D, O)} + h / 2)};
+}
+
 void CalloutOutline(ProgramWords& p, bool rounded, Point tip, std::int32_t C, std::int32_t D, std::int32_t E,
-                    std::int32_t O, const Rect& b) {
-    const std::int32_t w = std::abs(E - C);
-    const std::int32_t h = std::abs(O - D);
-    const std::int32_t cx = std::min(C, E) + w / 2;
-    const std::int32_t cy = std::min(D, O) + h / 2;
+                    std::int32_t O, const CalloutBox& box, const Rect& b) {
+    const std::int32_t w = box.w, h = box.h, cx = box.cx, cy = box.cy;
 
     const double toTenths = 572.957795;
     std::int32_t J = RoundCoord(std::atan2(double(cy) - tip.y, double(tip.x) - cx) * toTenths);
@@ -936,21 +947,24 @@ int CalloutHandler(AdjusterCall& call) {
 
         Point tip = pts[0];
         std::int32_t C = pts[1].x, D = pts[1].y, E = pts[2].x, O = pts[2].y;
+        CalloutBox measured = MeasureCalloutBox(C, D, E, O);
         if (call.figure->MirrorH()) {
             const std::int64_t s = std::int64_t{b.left} + b.right;
             tip.x = plat::SaturateInt(s - tip.x);
             C = plat::SaturateInt(s - C);
             E = plat::SaturateInt(s - E);
+            measured.cx = plat::SaturateInt(s - measured.cx);
         }
         if (call.figure->MirrorV()) {
             const std::int64_t s = std::int64_t{b.top} + b.bottom;
             tip.y = plat::SaturateInt(s - tip.y);
             D = plat::SaturateInt(s - D);
             O = plat::SaturateInt(s - O);
+            measured.cy = plat::SaturateInt(s - measured.cy);
         }
         const bool rounded = CalloutRounded(call.adjusters);
         ProgramWords p(call.program);
-        CalloutOutline(p, rounded, tip, C, D, E, O, b);
+        CalloutOutline(p, rounded, tip, C, D, E, O, measured, b);
 
         const Point tipF = ToFrame(tip, b);
         const Point cd = ToFrame({C, D}, b);

@@ -168,12 +168,22 @@ void ColorPickerButton::paintEvent(QPaintEvent*) {
     const QRect swatch = rect().adjusted(4, 4, -(arrow + 8), -4);
     if (swatch.isEmpty())
         return;
-    const QColor fill = color_ == kClrDefault ? defaultShown_ : ToQColor(color_);
+    QColor fill = color_ == kClrDefault ? defaultShown_ : ToQColor(color_);
+    if (!isEnabled()) {
+        // Greyed like the rest of a disabled control: only the colour's lightness is kept,
+        // halfway towards the button face, so it no longer reads as a choice one can make.
+        const int grey = qGray(fill.rgb());
+        const QColor face = palette().color(QPalette::Disabled, QPalette::Button);
+        fill = QColor((grey + face.red()) / 2, (grey + face.green()) / 2, (grey + face.blue()) / 2);
+    }
     p.fillRect(swatch, fill);
     p.setPen(isEnabled() ? Qt::black : Qt::gray);
     p.drawRect(swatch.adjusted(0, 0, -1, -1));
     if (color_ == kClrDefault) {
-        p.setPen(fill.lightness() < 128 ? Qt::white : Qt::black);
+        if (isEnabled())
+            p.setPen(fill.lightness() < 128 ? Qt::white : Qt::black);
+        else
+            p.setPen(palette().color(QPalette::Disabled, QPalette::ButtonText));
         p.drawText(swatch, Qt::AlignCenter, QString::fromUtf8(kDefaultColorText));
     }
 }

@@ -75,6 +75,7 @@ FontDialog::FontDialog(const FontChoice& initial, QWidget* parent)
     colorLabel->setGeometry(du.Rect(6, 48, 40, 10));
     color_ = new ColorPickerButton(effects);
     color_->setGeometry(du.Rect(48, 46, 44, 14));
+    colorLabel->setBuddy(color_);
 
     auto* sampleBox = new QGroupBox(U("示例"), this);
     sampleBox->setGeometry(du.Rect(112, 38, 133, 70));

@@ -4,11 +4,14 @@
 #include "designer/settings_dialog.h"
 #include "platform/ui/color_picker.h"
 #include "platform/ui/scripted_prompts.h"
+#include "platform/ui/window_title.h"
 #include "settings_fixture.h"
 #include "tests/support/full_volume.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -172,4 +175,29 @@ TEST_F(SettingsDialogTest, OkOnAFullDiskReportsTheCauseAndKeepsTheOldFile) {
         EXPECT_EQ(canvas().DisplayScale(), 150);
         EXPECT_FALSE(canvas().AllowScroll());
     }
+}
+
+// The dialog has no caption, and a window manager shows none: not the program's name, which
+// Qt's X11 backend puts in an empty title. Only a real window system shows it; ctest runs
+// this case once more on a virtual X server.
+TEST_F(SettingsDialogTest, HasAnEmptyTitleOnTheWindowSystem) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs the X11 platform (QT_QPA_PLATFORM=xcb)";
+    rt::FigureWindow c = canvas();
+    ds::SettingsDialog d(c, dir.path());
+    EXPECT_TRUE(d.windowTitle().isEmpty());
+    for (int shown = 0; shown < 2; ++shown) {
+        d.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(plat::WindowSystemTitle(&d), QString()) << "shown " << shown + 1 << " times";
+        d.hide();
+    }
+    // A title given later is shown as given, and taking it away leaves none again.
+    d.show();
+    d.setWindowTitle(U("图形配置"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plat::WindowSystemTitle(&d), U("图形配置"));
+    d.setWindowTitle(QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plat::WindowSystemTitle(&d), QString());
 }

@@ -1,7 +1,11 @@
 // The BMP bytes printing captures a window into, and the capture of a shown widget.
 
 #include "designer/window_capture.h"
+#include "settings_fixture.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <cstdint>
@@ -93,4 +97,40 @@ TEST(WindowCaptureTest, CapturesTheClientAreaAndOneMoreColumnAndRow) {
     EXPECT_EQ(capture.CaptureWindow(&w, 16), nullptr);
     w.showMinimized();
     EXPECT_TRUE(ds::CaptureWindowToBmp(&w).empty());
+}
+
+class CanvasCaptureTest : public CanvasSettingsTest {};
+
+// The canvas is captured as its view shows the page: the viewport, scrolled, with no pixel of
+// the scroll bars or of the unit's border, and the one further column and row black.
+TEST_F(CanvasCaptureTest, IsTheViewportWithoutScrollBarsOrBorder) {
+    rt::FigureWindow c = canvas();
+    c.SetBackColor(0x000000FF);  // red
+    c.SetBorder(4);              // 镜框式: a frame round the view
+    c.SetAllowScroll(true);
+    c.SetDisplayScale(300);
+    for (int kind : {3, 11, 57, 29, 65})
+        c.AddFigure(kind);
+    form->show();
+    auto* area = c.widget()->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(area->verticalScrollBar()->isVisible() && area->horizontalScrollBar()->isVisible())
+        << "the case needs both scroll bars";
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum() / 3);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+
+    const QImage shown = area->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = ds::ImageFromBmpBytes(ds::CaptureWindowToBmp(c.view()));
+    ASSERT_EQ(image.size(), shown.size() + QSize(1, 1));
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += image.pixel(x, y) != shown.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "the picture is what the viewport shows";
+    for (int x = 0; x < image.width(); ++x)
+        EXPECT_EQ(image.pixel(x, image.height() - 1), qRgb(0, 0, 0)) << x;
+    for (int y = 0; y < image.height(); ++y)
+        EXPECT_EQ(image.pixel(image.width() - 1, y), qRgb(0, 0, 0)) << y;
 }

@@ -301,6 +301,53 @@ TEST(ObjDialog, ApplyingWritesOnlyWhatChangedWithItsFlag) {
     EXPECT_EQ(Record(*o), before);
 }
 
+// A width typed and then taken out of reach (a dashed line has no width, no shadow shows no
+// shadow width) was never checked, so it is not stored: the figure keeps its width, and the
+// next dialog that makes the field editable again opens on a value OK accepts.
+TEST(ObjDialog, AFieldThatIsNotCheckedKeepsTheFiguresValue) {
+    struct Case {
+        const char* name;
+        int field;          // the width edit typed into
+        const char* typed;  // a width that OK would refuse
+        int list;           // the list that takes the field away, and gives it back
+        int away, back;
+        std::function<int(const CRectCom&)> style, width;
+    } cases[] = {
+        {"line width under a dashed line", IDC_OBJ_LINE_WIDTH, "0", IDC_OBJ_LINE_STYLE, 3, 1,
+         [](const CRectCom& o) { return o.lineStyle; }, [](const CRectCom& o) { return o.lineWidth; }},
+        {"line width under an empty line", IDC_OBJ_LINE_WIDTH, "600", IDC_OBJ_LINE_STYLE, 0, 2,
+         [](const CRectCom& o) { return o.lineStyle; }, [](const CRectCom& o) { return o.lineWidth; }},
+        {"shadow width without a shadow", IDC_OBJ_SHADOW_WIDTH, "-1", IDC_OBJ_SHADOW_DIR, 0, 5,
+         [](const CRectCom& o) { return o.shadowDir; }, [](const CRectCom& o) { return o.shadowWidth; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto o = Box();
+        o->lineStyle = 1;
+        o->lineWidth = 20;
+        o->shadowDir = 4;
+        o->shadowWidth = 30;
+        const int widthBefore = c.width(*o);
+        {
+            Open t(*o);
+            t.Type(c.field, c.typed);
+            t.Choose(c.list, c.away);
+            ASSERT_TRUE(t.Ok());
+            EXPECT_TRUE(t.prompts.messages().empty());
+        }
+        EXPECT_EQ(c.style(*o), c.away);
+        EXPECT_EQ(c.width(*o), widthBefore);
+        // Made solid (or given a shadow) again, the field shows the kept width, and OK takes it.
+        Open t(*o);
+        t.Choose(c.list, c.back);
+        ASSERT_TRUE(t.d().Edit(c.field)->isEnabled() && !t.d().Edit(c.field)->isHidden());
+        EXPECT_TRUE(t.Ok()) << "OK refused the width the figure kept";
+        EXPECT_TRUE(t.prompts.messages().empty());
+        EXPECT_EQ(c.style(*o), c.back);
+        EXPECT_EQ(c.width(*o), widthBefore);
+    }
+}
+
 TEST(ObjDialog, ALineOpensWithoutSizeAndFill) {
     CRichLine line;
     line.SetEndPoints({100, 100}, {400, 300});

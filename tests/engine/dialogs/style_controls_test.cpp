@@ -172,6 +172,31 @@ TEST(StyleLists, SelectedItemIsHighlightedAndItsSampleInTheHighlightText) {
     EXPECT_EQ(image.pixelColor(10, 9), list.palette().color(QPalette::HighlightedText));
 }
 
+// A highlighted styled sample keeps its pattern: the dashes in the highlight text colour, and
+// the highlight itself between them, never a filled-in gap.
+TEST(StyleLists, SelectedStyledSamplesShowTheHighlightBetweenTheirDashes) {
+    CLineStyleComboBox list;
+    FillStyleList(list);
+    const QRgb highlight = list.palette().color(QPalette::Highlight).rgb();
+    const QRgb dash = list.palette().color(QPalette::HighlightedText).rgb();
+    ASSERT_NE(highlight, dash);
+    const int y = 20 / 2 - 1;
+    for (int style = 3; style <= 6; ++style) {
+        const QImage image = PaintListItem(list, style, true, QSize(120, 20));
+        int dashPixels = 0, gapPixels = 0, other = 0;
+        for (int x = 0; x < 55; ++x) {
+            const QRgb p = image.pixel(x, y);
+            (p == dash ? dashPixels : p == highlight ? gapPixels : other)++;
+        }
+        EXPECT_EQ(other, 0) << "style " << style;
+        EXPECT_GT(dashPixels, 10) << "style " << style;
+        EXPECT_GT(gapPixels, 5) << "style " << style << ": the gaps between the dashes are not the highlight";
+        // Off the sample's row the item is all highlight, left of the text.
+        for (int x = 0; x < 58; ++x)
+            EXPECT_EQ(image.pixel(x, y + 2), highlight) << "style " << style << " x " << x;
+    }
+}
+
 TEST(StyleLists, PatternSixSwatchIsBlackOnlyAtItsTwoDots) {
     CHatchComboBox list;
     for (int i = 0; i < PATTERN_COUNT; ++i)

@@ -483,6 +483,47 @@ TEST(AdjusterRules, RoundedCalloutWalksRoundTheBox) {
     EXPECT_EQ(f.rect, (plat::Rect{0, 0, 8191, 8191}));
 }
 
+// On a mirrored callout the box's centre is measured on the canvas and then mirrored with the
+// corners. With an odd box width (height) the truncated half then lies on the far side of the
+// middle; a tip one unit beside that centre, close to it, tells the two apart by its side.
+TEST(AdjusterRules, MirroredCalloutMirrorsTheBoxCentre) {
+    struct Case {
+        const char* name;
+        bool h, v;
+        plat::Point cd, eo, tip;     // stored, in the unmirrored frame of a figure 8191 across
+        plat::Point base1, base2;    // the tail's base points, action 1 and action 3
+    } cases[] = {
+        // Box 8191 wide on the canvas from 0: centre 0 + 8191 / 2 = 4095, mirrored 4096. The
+        // tip at 4095 (mirrored), 400 above the centre's row 500: J = 901, sector 2, the top
+        // side from the left, C + 3w/7 then C + w/7.
+        {"left-right, odd width", true, false, {0, 0}, {8191, 1000}, {4095, 100}, {3510, 0}, {1170, 0}},
+        // Box 8191 high on the canvas from 0: centre row 4095, mirrored 4096. The tip on that
+        // row, 400 right of the centre: J = 0, sector 0, the right side, D + 3h/7 then D + h/7.
+        {"top-bottom, odd height", false, true, {0, 0}, {1000, 8191}, {900, 4096}, {8191, 3510}, {8191, 1170}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Words w(57);
+        const auto setAdj = [&](int i, plat::Point p) {
+            const std::uint16_t kx = w.AdjRaw(i, 0) & 0xE000, ky = w.AdjRaw(i, 1) & 0xE000;
+            WriteDrawWord(&w.adjusters[4 * i], static_cast<std::uint16_t>(kx | p.x));
+            WriteDrawWord(&w.adjusters[4 * i + 2], static_cast<std::uint16_t>(ky | p.y));
+        };
+        setAdj(0, c.tip);
+        setAdj(1, c.cd);
+        setAdj(2, c.eo);
+        StandInFigure f;
+        f.mirrorH = c.h;
+        f.mirrorV = c.v;
+        // The tip stays inside the box, so the figure's rectangle becomes the box.
+        ASSERT_EQ(Drag(w, f, 0, {0, 0}), 1);
+        EXPECT_EQ(w.Arg(1, 0), c.base1.x);
+        EXPECT_EQ(w.Arg(1, 1), c.base1.y);
+        EXPECT_EQ(w.Arg(3, 0), c.base2.x);
+        EXPECT_EQ(w.Arg(3, 1), c.base2.y);
+    }
+}
+
 // A stored callout whose box has no width, with the tip above it: nothing to measure the
 // outline against, so the words stay.
 TEST(AdjusterRules, CalloutWithoutABoxWidthKeepsItsWords) {

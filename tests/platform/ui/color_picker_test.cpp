@@ -131,3 +131,25 @@ TEST(ColorPicker, ButtonShowsItsColour) {
     picker.render(&image);
     EXPECT_EQ(image.pixelColor(6, 6), QColor(10, 20, 30));
 }
+
+// A disabled picker shows its colour greyed, as the rest of a disabled control is, and the
+// full colour again once it is enabled.
+TEST(ColorPicker, DisabledButtonShowsItsColourGreyed) {
+    ColorPickerButton picker;
+    picker.resize(80, 24);
+    const auto swatchAt = [&picker] {
+        QImage image(picker.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        picker.render(&image);
+        return image.pixelColor(20, 12);
+    };
+    for (const ColorRef c : {Rgb(0, 128, 0), Rgb(255, 0, 0), Rgb(0, 0, 160)}) {
+        picker.SetColor(c);
+        picker.setEnabled(false);
+        const QColor greyed = swatchAt();
+        EXPECT_NE(greyed, ToQColor(c));
+        EXPECT_LE(greyed.hsvSaturation(), 24) << "no colour left in " << greyed.name().toStdString();
+        picker.setEnabled(true);
+        EXPECT_EQ(swatchAt(), ToQColor(c));
+    }
+}
