@@ -619,7 +619,7 @@ private:
         if (p.cosmetic || p.width <= 0) return 1;
         const double w = p.width * LinearScale();
         // Wider than any device, a pen only covers more of what is off it.
-        return w < 1.5 ? 1 : std::min(w, 1e5);
+        return w < 1.5 ? 1 : std::min(w, double(kMaxPenDeviceWidth));
     }
 
     void StrokeDev(const QPainterPath& path) {

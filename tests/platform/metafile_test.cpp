@@ -674,3 +674,16 @@ TEST(Metafile, LargeAndHugeTextIsFilledFromOutlinesOnlyWhereItLands) {
         else EXPECT_GT(inked, 1000) << c.name;
     }
 }
+
+TEST(Metafile, PensWiderThanQtStrokesStillCoverWhatTheyCross) {
+    // A 100-unit frame drawn 48 pixels wide: a pen of 60,000 units is some 29,000 pixels
+    // wide, one of 100,000 units more than Qt will stroke.
+    for (int width : {60000, 100000, 2000000000}) {
+        Emf e;
+        e.Rec(38, {1, 0, width, 0, 0x0000FF}).Rec(EMR_SELECTOBJECT, {1});  // a solid red pen
+        e.Rec(EMR_MOVETOEX, {0, 50}).Rec(EMR_LINETO, {100, 50});
+        QImage img = Canvas(48, 48);
+        ASSERT_TRUE(Play(e.File(0, 0, 25400, 25400, 100, 100, 254, 254), img)) << width;
+        EXPECT_EQ(CountNot(img, kRed, img.rect()), 0) << width;
+    }
+}
