@@ -101,6 +101,18 @@ bool WalkWmf(Span s, Fn&& fn) {
     return true;
 }
 
+// Whether the records reach their end-of-file record inside the bytes, each record whole.
+bool WmfEndsInside(Span s) {
+    std::size_t off = 0;
+    while (s.Has(off, 6)) {
+        const std::uint64_t bytes = std::uint64_t{s.U32(off)} * 2;
+        if (bytes < 6 || bytes > s.Size() - off) return false;
+        if (s.U16(off + 4) == 0) return true;
+        off += std::size_t(bytes);
+    }
+    return false;
+}
+
 // The same for enhanced records; fn gets the whole record, header included, so offsets
 // inside it are those of the format.
 template <class Fn>
@@ -2043,8 +2055,10 @@ bool ReadWmfLayout(Span s, Layout* out) {
     const std::uint16_t type = w.U16(0), headerWords = w.U16(2), version = w.U16(4);
     if (!w.Has(0, 18) || (type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
         return false;
-    if (std::uint64_t{w.U32(6)} * 2 > w.Size()) return false;  // cut short
     l.records = w.Sub(18);
+    // A size past the bytes means a file cut short, unless the records end inside them: some
+    // writers count the placeable header in the size as well.
+    if (std::uint64_t{w.U32(6)} * 2 > w.Size() && !WmfEndsInside(l.records)) return false;
     l.objects = w.U16(10);
     l.dpiX = l.dpiY = inch;
     l.mapMode = MM_ANISOTROPIC_;

@@ -60,6 +60,17 @@ public:
         b.u16(sum);
         return b.append(Plain(objects));
     }
+    // The same file as some drawing programs write it: the size in the 16-bit header counts
+    // the 22 bytes of the placeable header as well.
+    Bytes PlaceableSizedWithItsHeader(int left, int top, int right, int bottom, int inch, int objects = 8) const {
+        Bytes b = Placeable(left, top, right, bottom, inch, objects);
+        constexpr std::size_t kSize = 22 + 6;
+        std::uint32_t words = std::uint32_t(b[kSize]) | std::uint32_t(b[kSize + 1]) << 8 |
+                              std::uint32_t(b[kSize + 2]) << 16 | std::uint32_t(b[kSize + 3]) << 24;
+        words += 11;
+        for (std::size_t i = 0; i < 4; ++i) b[kSize + i] = std::uint8_t(words >> (8 * i));
+        return b;
+    }
     Bytes Plain(int objects = 8) const {
         Bytes records = body_;
         records.u32(3).u16(0);  // end of file

@@ -230,6 +230,10 @@ TEST(Metafile, HeaderGivesKindAndNaturalSizeOrRefusesMalformedBytes) {
     emfUnaligned[88 + 4] = 0x19;  // first record size 25
     Bytes emfNoFrame = BezierAndText().File(0, 0, 0, 25400, 100, 100, 254, 254);
     const Bytes noInch = RectAndEllipse().Placeable(0, 0, 1000, 1000, 0);
+    // A size past the bytes is what some writers give; records that stop before their end
+    // record are a file cut short, even when they stop at a record's edge.
+    const Bytes sizedWithHeader = RectAndEllipse().PlaceableSizedWithItsHeader(0, 0, 1000, 1000, 1000);
+    const Bytes sizedWithHeaderNoEnd(sizedWithHeader.begin(), sizedWithHeader.end() - 6);
     Bytes junk;
     junk.raw("GIF89a not a metafile at all, not at all");
     const HeaderCase cases[] = {
@@ -244,6 +248,8 @@ TEST(Metafile, HeaderGivesKindAndNaturalSizeOrRefusesMalformedBytes) {
         {"record below its header", badRecordSize, false, false, 0, 0},
         {"record past the end", recordPastEnd, false, false, 0, 0},
         {"placeable without units", noInch, false, false, 0, 0},
+        {"placeable sized with its header", sizedWithHeader, true, false, 2540, 2540},
+        {"sized with its header and no end record", sizedWithHeaderNoEnd, false, false, 0, 0},
         {"enhanced signature", emfBadSignature, false, false, 0, 0},
         {"enhanced record size", emfUnaligned, false, false, 0, 0},
         {"enhanced empty frame", emfNoFrame, false, false, 0, 0},
@@ -264,8 +270,18 @@ TEST(Metafile, HeaderGivesKindAndNaturalSizeOrRefusesMalformedBytes) {
     EXPECT_FALSE(ReadMetafileHeader(nullptr, 0, nullptr));
 }
 
+TEST(Metafile, APlaceableFileSizedWithItsHeaderDrawsAsTheOrdinaryOne) {
+    const Bytes foreign = RectAndEllipse().PlaceableSizedWithItsHeader(0, 0, 1000, 1000, 1000);
+    QImage ordinary = Canvas(100, 100), img = Canvas(100, 100);
+    ASSERT_TRUE(Play(RectAndEllipseFile(), ordinary));
+    ASSERT_TRUE(Play(foreign, img));
+    EXPECT_EQ(img, ordinary);
+    EXPECT_EQ(Px(img, 30, 30), kRed);
+}
+
 TEST(Metafile, EveryTruncationDrawsNothingAndFails) {
-    for (const Bytes& whole : {RectAndEllipseFile(), BezierAndTextFile()}) {
+    for (const Bytes& whole : {RectAndEllipseFile(), BezierAndTextFile(),
+                               RectAndEllipse().PlaceableSizedWithItsHeader(0, 0, 1000, 1000, 1000)}) {
         for (std::size_t n = 0; n < whole.size(); ++n) {
             // A copy of exactly n bytes, so reading past them shows under the sanitizers.
             const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
