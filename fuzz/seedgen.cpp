@@ -23,12 +23,28 @@
 #include "engine/view/viewwnd.h"
 #include "platform/ui/clipboard.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/engine/objects/picture_support.h"
+#include "tests/platform/metafile_fixtures.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path g_out;
+
+// Picture files in forms other programs write: a bitmap stored top row first, and a
+// placeable metafile whose header's size counts the placeable header as well.
+std::vector<std::pair<std::string, plat::Bytes>> ForeignPictureFiles() {
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    mftest::Wmf wmf;
+    wmf.Rec(0x02FC, mftest::Bytes().u16(0).u32(0x0000FF).u16(0)).Rec(0x012D, {0});
+    wmf.Rec(0x0104, {7}).Rec(0x041B, {60, 80, 10, 20});  // an XOR pen over a filled rectangle
+    const mftest::Bytes foreign = wmf.PlaceableSizedWithItsHeader(0, 0, 100, 100, 96);
+    return {{"top-down-bmp", picture_test::TopDownBmp(image)},
+            {"wmf-sized-with-placeable", plat::Bytes(foreign.begin(), foreign.end())}};
+}
 
 void Write(const std::string& target, const std::string& name, const plat::Bytes& bytes) {
     fs::create_directories(g_out / target);
@@ -257,6 +273,7 @@ void Pictures(const plat::Bytes& jpeg) {
         if (small.save(&buffer, format))
             picture(plat::Bytes(file.begin(), file.end()), std::string(format) + ".bin", PP_FIT_CENTRE);
     }
+    for (const auto& [name, file] : ForeignPictureFiles()) picture(file, name + ".bin", PP_STRETCH);
     {
         CCtPic pic;
         const plat::Colour colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
@@ -360,6 +377,7 @@ void Units(const plat::Bytes& jpeg) {
         buffer.open(QIODevice::WriteOnly);
         if (small.save(&buffer, format)) file(2, plat::Bytes(bytes.begin(), bytes.end()), std::string(format) + ".bin");
     }
+    for (const auto& [name, bytes] : ForeignPictureFiles()) file(2, bytes, name + ".bin");
 }
 
 // Every figure kind with an adjuster family on a page, some mirrored or turned, behind

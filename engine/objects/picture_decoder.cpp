@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <limits>
+
 namespace {
 
 // Nothing a figure shows comes near this; it keeps a stray huge file out of the readers.
@@ -27,7 +29,7 @@ public:
     bool Probe(const std::uint8_t* data, std::size_t size, PictureFormat format, PictureHeader* out) const override {
         QSize pixels;
         if (!WithReader(data, size, format, [&](QImageReader& reader) {
-                pixels = reader.size();
+                pixels = NaturalSize(reader);
                 return true;
             }))
             return false;
@@ -42,7 +44,7 @@ public:
     QImage Decode(const std::uint8_t* data, std::size_t size, PictureFormat format, QSize at) const override {
         QImage image;
         if (!WithReader(data, size, format, [&](QImageReader& reader) {
-                const QSize natural = reader.size();
+                const QSize natural = NaturalSize(reader);
                 // The JPEG reader scales while it decodes, which is what makes a huge
                 // photograph in a small box cheap; the others decode whole and scale after.
                 if (at.isValid() && at != natural) reader.setScaledSize(at);
@@ -56,6 +58,15 @@ public:
     }
 
 private:
+    // The size the reader decodes at. A bitmap stored top row first says so with a negative
+    // height, which the reader hands on as the size while it decodes the rows upright.
+    static QSize NaturalSize(QImageReader& reader) {
+        const QSize size = reader.size();
+        if (size.height() < 0 && size.height() > std::numeric_limits<int>::min())
+            return QSize(size.width(), -size.height());
+        return size;
+    }
+
     static const char* QtFormat(PictureFormat format) {
         switch (format) {
         case PictureFormat::Bmp: return "bmp";
