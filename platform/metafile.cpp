@@ -457,6 +457,9 @@ public:
     }
 
     const QRectF& Bounds() const { return bounds_; }
+    // Gathered with the bounds: whether any drawing would take a raster operation that reads
+    // what it is drawn on.
+    bool ReadsDestination() const { return readsDestination_; }
 
 private:
     // ---------------------------------------------------------------- work
@@ -591,6 +594,13 @@ private:
         if (st_.clip) painter_->setClipRegion(*st_.clip, Qt::IntersectClip);
         clipDirty_ = false;
     }
+    // Whether the mix mode's result depends on what it is drawn on (leaving it alone does not).
+    static bool Rop2ReadsDestination(int rop2) {
+        switch (rop2) {
+        case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 12: case 14: case 15: return true;
+        default: return false;
+        }
+    }
     // False for raster operations that leave the destination alone.
     bool ApplyRop2(QColor* colour) {
         QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
@@ -641,6 +651,7 @@ private:
         const QRectF b = path.boundingRect().adjusted(-width, -width, width, width);
         if (!SaneDevice(b)) return;
         if (!painter_) {
+            readsDestination_ |= Rop2ReadsDestination(st_.rop2);
             // What a one-pixel line covers is the geometry's own box.
             const double half = width > 1 ? width / 2 : 0;
             AddBounds(path.boundingRect().adjusted(-half, -half, half, half));
@@ -732,6 +743,7 @@ private:
         const QRectF b = path.boundingRect();
         if (!SaneDevice(b)) return;
         if (!painter_) {
+            readsDestination_ |= Rop2ReadsDestination(st_.rop2);
             AddBounds(b);
             return;
         }
@@ -1064,6 +1076,7 @@ private:
         const QRectF dev = m.mapRect(part);
         if (!SaneDevice(dev)) return;
         if (!painter_) {
+            readsDestination_ |= BlitReadsDestination(rop);
             AddBounds(dev);
             return;
         }
@@ -1076,6 +1089,13 @@ private:
         else
             painter_->drawImage(part, img, part);
         painter_->resetTransform();
+    }
+    static bool BlitReadsDestination(std::uint32_t rop) {
+        switch (rop) {
+        case SRCPAINT: case SRCAND: case SRCINVERT: case SRCERASE: case NOTSRCERASE: case MERGEPAINT:
+        case DSTINVERT: case DSNA: return true;
+        default: return false;
+        }
     }
     static QPainter::CompositionMode BlitMode(std::uint32_t rop) {
         switch (rop) {
@@ -2004,6 +2024,7 @@ private:
     double budget_ = 0;
     std::uint64_t patternPixels_ = 0;
     QRectF bounds_;
+    bool readsDestination_ = false;
 };
 
 // ================================================================ headers
@@ -2127,6 +2148,19 @@ bool ReadMetafileHeader(const std::uint8_t* data, std::size_t size, MetafileHead
         out->heightHimetric = l.heightHim;
     }
     return true;
+}
+
+bool MetafileReadsDestination(const std::uint8_t* data, std::size_t size) {
+    Layout l;
+    if (!ReadLayout(data, size, &l)) return false;
+    if (!(l.frame.width() > 0) || !(l.frame.height() > 0)) return false;
+    // Gathered as the picture would be drawn at its natural size, without drawing it.
+    const QTransform toDevice =
+        QTransform::fromTranslate(-l.frame.x(), -l.frame.y()) *
+        QTransform::fromScale(l.widthHim * 96.0 / 2540.0 / l.frame.width(), l.heightHim * 96.0 / 2540.0 / l.frame.height());
+    Player measure(nullptr, l, toDevice, QRect());
+    measure.Run();
+    return measure.ReadsDestination();
 }
 
 bool PlayMetafile(const std::uint8_t* data, std::size_t size, QPainter& painter, const QRectF& target) {

@@ -41,7 +41,8 @@ public:
         return true;
     }
 
-    QImage Decode(const std::uint8_t* data, std::size_t size, PictureFormat format, QSize at) const override {
+    QImage Decode(const std::uint8_t* data, std::size_t size, PictureFormat format, QSize at,
+                  std::optional<QRgb> ground) const override {
         QImage image;
         if (!WithReader(data, size, format, [&](QImageReader& reader) {
                 const QSize natural = NaturalSize(reader);
@@ -52,6 +53,13 @@ public:
             }))
             return {};
         if (image.isNull()) return {};
+        if (ground) {
+            QImage onto(image.size(), QImage::Format_RGB32);
+            if (onto.isNull()) return {};
+            onto.fill(*ground);
+            QPainter(&onto).drawImage(0, 0, image);
+            return onto;
+        }
         // The reader shared our bytes; make sure nothing of them outlives this call.
         image.detach();
         return image;
@@ -112,14 +120,20 @@ public:
         return true;
     }
 
-    QImage Decode(const std::uint8_t* data, std::size_t size, PictureFormat format, QSize at) const override {
+    QImage Decode(const std::uint8_t* data, std::size_t size, PictureFormat format, QSize at,
+                  std::optional<QRgb> ground) const override {
         if (!Handles(format) || !data || size > kMaxPictureFileBytes || at.width() < 1 || at.height() < 1) return {};
-        QImage image(at, QImage::Format_ARGB32_Premultiplied);
+        QImage image(at, ground ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         if (image.isNull()) return {};
-        image.fill(Qt::transparent);
+        if (ground) image.fill(*ground);
+        else image.fill(Qt::transparent);
         QPainter painter(&image);
         if (!plat::PlayMetafile(data, size, painter, QRectF(0, 0, at.width(), at.height()))) return {};
         return image;
+    }
+
+    bool ReadsDestination(const std::uint8_t* data, std::size_t size, PictureFormat format) const override {
+        return Handles(format) && data && size <= kMaxPictureFileBytes && plat::MetafileReadsDestination(data, size);
     }
 };
 

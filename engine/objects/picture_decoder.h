@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 struct PictureHeader {
     // Natural size in 0.01 mm.
@@ -32,8 +33,14 @@ public:
     // Reads only the header; false when the bytes are not a picture this decoder can show.
     virtual bool Probe(const std::uint8_t* data, std::size_t size, PictureFormat format, PictureHeader* out) const = 0;
     // The whole picture at `size` pixels (both at least 1); a null image when it cannot be
-    // decoded. Transparent parts stay transparent.
-    virtual QImage Decode(const std::uint8_t* data, std::size_t size, PictureFormat format, QSize at) const = 0;
+    // decoded. Transparent parts stay transparent; with a ground, the picture is drawn onto an
+    // opaque image of that colour instead.
+    virtual QImage Decode(const std::uint8_t* data, std::size_t size, PictureFormat format, QSize at,
+                          std::optional<QRgb> ground) const = 0;
+    // Whether drawing the picture reads what it is drawn on (the raster operations of a
+    // drawing), so that only grounds, never transparency, show what it does. May cost a walk
+    // through the whole file.
+    virtual bool ReadsDestination(const std::uint8_t*, std::size_t, PictureFormat) const { return false; }
 };
 
 // The decoder for a format, or null when no decoder takes it.

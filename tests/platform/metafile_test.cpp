@@ -703,3 +703,48 @@ TEST(Metafile, PensWiderThanQtStrokesStillCoverWhatTheyCross) {
         EXPECT_EQ(CountNot(img, kRed, img.rect()), 0) << width;
     }
 }
+
+TEST(Metafile, RasterOperationsThatReadTheDestinationAreFoundWithoutDrawing) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool reads;
+    };
+    Wmf xorFill, xorUnused, copies;
+    xorFill.Rec(SETROP2, {7}).Rec(RECTANGLE, {10, 10, 0, 0});
+    xorUnused.Rec(SETROP2, {7});  // set, and nothing drawn with it
+    copies.Rec(STRETCHDIB, Bytes().u32(0xCC0020).u16(0).i16(1).i16(1).i16(0).i16(0).i16(10).i16(10).i16(0).i16(0)
+                               .append(mftest::Dib24(1, 1, {0xFF0000})));
+    copies.Rec(0x061D, Bytes().u32(0x00F00021).i16(5).i16(5).i16(0).i16(0));  // a pattern copy
+    Emf invert;
+    invert.Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0}).Rec(EMR_SELECTOBJECT, {1});
+    invert.Rec(20, {6}).Rec(EMR_RECTANGLE, {0, 0, 50, 50});  // SetROP2(R2_NOT)
+    Bytes cut = mftest::RasterOpQuadrants().Placeable(0, 0, 40, 40, 96);
+    cut.resize(cut.size() - 2);
+    const Case cases[] = {
+        {"quadrants", mftest::RasterOpQuadrants().Placeable(0, 0, 40, 40, 96), true},
+        {"xor fill", xorFill.Placeable(0, 0, 20, 20, 96), true},
+        {"enhanced inversion", invert.File(0, 0, 25400, 25400, 100, 100, 254, 254), true},
+        {"xor set, nothing drawn", xorUnused.Placeable(0, 0, 20, 20, 96), false},
+        {"copies", copies.Placeable(0, 0, 20, 20, 96), false},
+        {"plain shapes", RectAndEllipseFile(), false},
+        {"path and text", BezierAndTextFile(), false},
+        {"cut short", cut, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MetafileReadsDestination(c.bytes.data(), c.bytes.size()), c.reads) << c.name;
+}
+
+TEST(Metafile, RasterOperationsActOnWhatThePictureIsPlayedOnto) {
+    const Bytes file = mftest::RasterOpQuadrants().Placeable(0, 0, 40, 40, 96);
+    Seed("raster-op-quadrants.wmf", file);
+    for (QRgb ground : {qRgb(255, 255, 0), kWhite, qRgb(0x12, 0x34, 0x56)}) {
+        QImage img(80, 80, QImage::Format_RGB32);
+        img.fill(ground);
+        ASSERT_TRUE(Play(file, img));
+        const QRgb d = ground & 0xFFFFFF;
+        EXPECT_EQ(Px(img, 20, 20), kRed);
+        EXPECT_EQ(Px(img, 60, 20), (d ^ 0xFF0000) | 0xFF000000);
+        EXPECT_EQ(Px(img, 20, 60), (~d & 0xFFFFFF) | 0xFF000000);
+        EXPECT_EQ(Px(img, 60, 60), ground);
+    }
+}
