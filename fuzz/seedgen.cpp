@@ -170,6 +170,35 @@ void Documents(const plat::Bytes& jpeg) {
         p->placement = PP_FIT_CENTRE;
         one(std::move(p), "picturebox.tpg");
     }
+    {
+        // Pictures on other figures: a drawing whose raster operations read what is under it,
+        // stretched and in the middle, and files in the forms other programs write.
+        CViewPageList list;
+        CViewPage* page = list.ResetToOnePage();
+        auto under = std::make_unique<CRichGraph>(2);
+        under->rect = CRect{10, 20, 400, 300};
+        under->fillKind = FILL_COLOR;
+        under->fillColor = 0x00FFFF;
+        page->AddObject(std::move(under));
+        const mftest::Bytes quadrants = mftest::RasterOpQuadrants().Placeable(0, 0, 40, 40, 96);
+        for (std::int32_t placement : {PP_STRETCH, PP_MIDDLE}) {
+            auto box = std::make_unique<CPictureBox>();
+            box->rect = CRect{10 + 200 * placement, 20, 400 + 200 * placement, 300};
+            box->placement = placement;
+            box->picture.SetFileBytes(plat::Bytes(quadrants.begin(), quadrants.end()));
+            page->AddObject(std::move(box));
+        }
+        int left = 10;
+        for (const auto& [name, file] : ForeignPictureFiles()) {
+            auto filled = std::make_unique<CRichGraph>(10);
+            filled->rect = CRect{left, 400, left + 390, 700};
+            left += 450;
+            filled->fillKind = FILL_PICTURE;
+            filled->picture.SetFileBytes(file);
+            page->AddObject(std::move(filled));
+        }
+        WriteDocumentSeed(list, "pictures-on-figures.tpg");
+    }
     for (std::int32_t kind = GRAPH_RECTANGLE; kind <= GRAPH_ELLIPSE; ++kind) {
         auto g = std::make_unique<CGraphCom>();
         g->kind = kind;
