@@ -85,6 +85,13 @@ QImage KeepLayer(const QImage& onWhite, const QImage& ink) {
     return keep;
 }
 
+// Whether the part of a decoded picture is all of it.
+bool Whole(const QRectF& source, QSize decoded) {
+    constexpr double kSlack = 1e-6;
+    return std::abs(source.left()) < kSlack && std::abs(source.top()) < kSlack &&
+           std::abs(source.width() - decoded.width()) < kSlack && std::abs(source.height() - decoded.height()) < kSlack;
+}
+
 // Draws the decoded part `source` into `target` over what the painter's opaque image holds.
 void PaintDecoded(QPainter& painter, const QRectF& target, const Decoded& d, const QRectF& source) {
     if (d.keep.isNull()) {
@@ -187,6 +194,14 @@ bool CPic::Draw(const PictureDrawParams& p) const {
         const QRectF at(dest.translated(-visible.topLeft()));
         if (!decoded.keep.isNull()) {
             // The destination itself is the ground: keep what comes through, then add the ink.
+            const QPoint from = visible.topLeft() - dest.topLeft();
+            if (decoded.image.size() == dest.size() && Whole(source, decoded.image.size())) {
+                // Decoded at the size drawn, as a whole drawing is: the layers go as they are.
+                return dc.BitBlt(visible.left(), visible.top(), visible.width(), visible.height(), decoded.keep,
+                                 from.x(), from.y(), plat::SRCAND) &&
+                       dc.BitBlt(visible.left(), visible.top(), visible.width(), visible.height(), decoded.image,
+                                 from.x(), from.y(), plat::SRCINVERT);
+            }
             QImage keep(visible.size(), QImage::Format_RGB32);
             QImage ink(visible.size(), QImage::Format_RGB32);
             if (keep.isNull() || ink.isNull()) return false;

@@ -420,6 +420,18 @@ TEST(PictureDraw, RasterOperationsOfADrawingActOnWhatItIsDrawnOn) {
         EXPECT_EQ(At(image, tl.x(), br.y()), (~d & 0xFFFFFF) | 0xFF000000);
         EXPECT_EQ(At(image, br.x(), br.y()), c.ground);
     }
+
+    // The right half of the picture stretched over the destination: the XOR fill above, and
+    // below it the quadrant that keeps the destination.
+    QImage image = Canvas(100, 70, kYellow);
+    plat::Dc dc(image);
+    PictureDrawParams p = Params(dc, 10, 5, 80, 60, PP_STRETCH);
+    p.srcX = 20;
+    ASSERT_TRUE(pic.Draw(p));
+    EXPECT_EQ(At(image, 15, 10), 0xFF00FF00u);
+    EXPECT_EQ(At(image, 85, 30), 0xFF00FF00u);
+    EXPECT_EQ(At(image, 15, 40), kYellow);
+    EXPECT_EQ(At(image, 85, 60), kYellow);
 }
 
 TEST(PictureDraw, ADrawingOnItsDestinationIsDecodedOnceForEveryDestination) {
