@@ -5,9 +5,10 @@
 // Nothing is decoded until a picture is drawn, so a document of a few kilobytes cannot ask
 // for gigabytes by naming huge pictures.
 //
-// A decoder for another family is a class with these three operations and one line in
+// A decoder for another family is a class with these operations and one line in
 // FindPictureDecoder (picture_decoder.cpp). A drawing format that scales freely leaves
-// PictureHeader::pixels empty and renders itself at whatever size Decode is given.
+// PictureHeader::pixels empty and renders itself at whatever size Decode is given; one whose
+// drawings can read what they are drawn on says so in ReadsDestination.
 
 #include "engine/objects/picture.h"
 
