@@ -8,6 +8,7 @@
 #include "engine/objects/picture.h"
 #include "engine/objects/picture_cache.h"
 #include "platform/dc.h"
+#include "tests/platform/metafile_fixtures.h"
 
 namespace {
 
@@ -51,6 +52,22 @@ void BM_DrawPictureAgain(benchmark::State& state) {
     for (auto _ : state) Draw(pic, 200);
 }
 BENCHMARK(BM_DrawPictureAgain);
+
+// A drawing drawn again, stretched onto the destination: one of plain shapes, and one whose
+// raster operations read the destination and is drawn from its two cached layers.
+void BM_DrawDrawingAgain(benchmark::State& state) {
+    mftest::Wmf shapes;
+    shapes.Rec(0x02FC, mftest::Bytes().u16(0).u32(0x0000FF).u16(0)).Rec(0x012D, {0});
+    shapes.Rec(0x041B, {20, 40, 0, 20}).Rec(0x0418, {40, 20, 20, 0});
+    const mftest::Bytes file =
+        state.range(0) ? mftest::RasterOpQuadrants().Placeable(0, 0, 40, 40, 96) : shapes.Placeable(0, 0, 40, 40, 96);
+    CPic pic;
+    pic.SetFileBytes(plat::Bytes(file.begin(), file.end()));
+    Draw(pic, 200);
+    for (auto _ : state) Draw(pic, 200);
+    state.SetLabel(pic.ReadsDestination() ? "reads the destination" : "plain");
+}
+BENCHMARK(BM_DrawDrawingAgain)->Arg(0)->Arg(1);
 
 // The cache emptied each round, so each round decodes: small sizes take a fraction of the time.
 void BM_DecodePictureAtSize(benchmark::State& state) {

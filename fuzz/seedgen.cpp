@@ -23,12 +23,28 @@
 #include "engine/view/viewwnd.h"
 #include "platform/ui/clipboard.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/engine/objects/picture_support.h"
+#include "tests/platform/metafile_fixtures.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path g_out;
+
+// Picture files in forms other programs write: a bitmap stored top row first, and a
+// placeable metafile whose header's size counts the placeable header as well.
+std::vector<std::pair<std::string, plat::Bytes>> ForeignPictureFiles() {
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    mftest::Wmf wmf;
+    wmf.Rec(0x02FC, mftest::Bytes().u16(0).u32(0x0000FF).u16(0)).Rec(0x012D, {0});
+    wmf.Rec(0x0104, {7}).Rec(0x041B, {60, 80, 10, 20});  // an XOR pen over a filled rectangle
+    const mftest::Bytes foreign = wmf.PlaceableSizedWithItsHeader(0, 0, 100, 100, 96);
+    return {{"top-down-bmp", picture_test::TopDownBmp(image)},
+            {"wmf-sized-with-placeable", plat::Bytes(foreign.begin(), foreign.end())}};
+}
 
 void Write(const std::string& target, const std::string& name, const plat::Bytes& bytes) {
     fs::create_directories(g_out / target);
@@ -154,6 +170,35 @@ void Documents(const plat::Bytes& jpeg) {
         p->placement = PP_FIT_CENTRE;
         one(std::move(p), "picturebox.tpg");
     }
+    {
+        // Pictures on other figures: a drawing whose raster operations read what is under it,
+        // stretched and in the middle, and files in the forms other programs write.
+        CViewPageList list;
+        CViewPage* page = list.ResetToOnePage();
+        auto under = std::make_unique<CRichGraph>(2);
+        under->rect = CRect{10, 20, 400, 300};
+        under->fillKind = FILL_COLOR;
+        under->fillColor = 0x00FFFF;
+        page->AddObject(std::move(under));
+        const mftest::Bytes quadrants = mftest::RasterOpQuadrants().Placeable(0, 0, 40, 40, 96);
+        for (std::int32_t placement : {PP_STRETCH, PP_MIDDLE}) {
+            auto box = std::make_unique<CPictureBox>();
+            box->rect = CRect{10 + 200 * placement, 20, 400 + 200 * placement, 300};
+            box->placement = placement;
+            box->picture.SetFileBytes(plat::Bytes(quadrants.begin(), quadrants.end()));
+            page->AddObject(std::move(box));
+        }
+        int left = 10;
+        for (const auto& [name, file] : ForeignPictureFiles()) {
+            auto filled = std::make_unique<CRichGraph>(10);
+            filled->rect = CRect{left, 400, left + 390, 700};
+            left += 450;
+            filled->fillKind = FILL_PICTURE;
+            filled->picture.SetFileBytes(file);
+            page->AddObject(std::move(filled));
+        }
+        WriteDocumentSeed(list, "pictures-on-figures.tpg");
+    }
     for (std::int32_t kind = GRAPH_RECTANGLE; kind <= GRAPH_ELLIPSE; ++kind) {
         auto g = std::make_unique<CGraphCom>();
         g->kind = kind;
@@ -257,6 +302,7 @@ void Pictures(const plat::Bytes& jpeg) {
         if (small.save(&buffer, format))
             picture(plat::Bytes(file.begin(), file.end()), std::string(format) + ".bin", PP_FIT_CENTRE);
     }
+    for (const auto& [name, file] : ForeignPictureFiles()) picture(file, name + ".bin", PP_STRETCH);
     {
         CCtPic pic;
         const plat::Colour colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
@@ -360,6 +406,7 @@ void Units(const plat::Bytes& jpeg) {
         buffer.open(QIODevice::WriteOnly);
         if (small.save(&buffer, format)) file(2, plat::Bytes(bytes.begin(), bytes.end()), std::string(format) + ".bin");
     }
+    for (const auto& [name, bytes] : ForeignPictureFiles()) file(2, bytes, name + ".bin");
 }
 
 // Every figure kind with an adjuster family on a page, some mirrored or turned, behind

@@ -248,11 +248,9 @@ int Dc::DeviceStrokeWidth() const {
     const Pen& p = st_.pen;
     const bool styled = p.style >= PS_DASH && p.style <= PS_DASHDOTDOT;
     if (!p.geometric && (p.width <= 1 || styled)) return 1;
-    // Qt ignores a pen width of 2^15 or more and strokes a hairline instead; a width from a
-    // file can reach that, or the ends of the int range, where negating it would overflow.
-    constexpr std::int64_t kMaxPenWidth = (1 << 15) - 1;
+    // A width from a file can reach the ends of the int range, where negating it would overflow.
     const std::int64_t mapped = st_.map.LPtoDP(Size{p.width, 0}).cx;
-    return int(std::clamp<std::int64_t>(mapped < 0 ? -mapped : mapped, 1, kMaxPenWidth));
+    return int(std::clamp<std::int64_t>(mapped < 0 ? -mapped : mapped, 1, kMaxPenDeviceWidth));
 }
 
 const QPen& Dc::HairlinePen(Colour colour) {

@@ -66,6 +66,11 @@ struct Pen {
     friend bool operator==(const Pen&, const Pen&) = default;
 };
 
+// The widest pen Qt strokes, in device pixels. Qt refuses a width of 2^15 or more and
+// strokes a hairline instead, so a wider pen is drawn this wide: it still covers all of any
+// device, and widths from files can be anything.
+constexpr int kMaxPenDeviceWidth = (1 << 15) - 1;
+
 // ---------------------------------------------------------------- brushes
 
 enum HatchStyle : int {

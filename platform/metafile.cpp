@@ -101,6 +101,18 @@ bool WalkWmf(Span s, Fn&& fn) {
     return true;
 }
 
+// Whether the records reach their end-of-file record inside the bytes, each record whole.
+bool WmfEndsInside(Span s) {
+    std::size_t off = 0;
+    while (s.Has(off, 6)) {
+        const std::uint64_t bytes = std::uint64_t{s.U32(off)} * 2;
+        if (bytes < 6 || bytes > s.Size() - off) return false;
+        if (s.U16(off + 4) == 0) return true;
+        off += std::size_t(bytes);
+    }
+    return false;
+}
+
 // The same for enhanced records; fn gets the whole record, header included, so offsets
 // inside it are those of the format.
 template <class Fn>
@@ -445,6 +457,9 @@ public:
     }
 
     const QRectF& Bounds() const { return bounds_; }
+    // Gathered with the bounds: whether any drawing would take a raster operation that reads
+    // what it is drawn on.
+    bool ReadsDestination() const { return readsDestination_; }
 
 private:
     // ---------------------------------------------------------------- work
@@ -579,6 +594,13 @@ private:
         if (st_.clip) painter_->setClipRegion(*st_.clip, Qt::IntersectClip);
         clipDirty_ = false;
     }
+    // Whether the mix mode's result depends on what it is drawn on (leaving it alone does not).
+    static bool Rop2ReadsDestination(int rop2) {
+        switch (rop2) {
+        case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 12: case 14: case 15: return true;
+        default: return false;
+        }
+    }
     // False for raster operations that leave the destination alone.
     bool ApplyRop2(QColor* colour) {
         QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
@@ -619,7 +641,7 @@ private:
         if (p.cosmetic || p.width <= 0) return 1;
         const double w = p.width * LinearScale();
         // Wider than any device, a pen only covers more of what is off it.
-        return w < 1.5 ? 1 : std::min(w, 1e5);
+        return w < 1.5 ? 1 : std::min(w, double(kMaxPenDeviceWidth));
     }
 
     void StrokeDev(const QPainterPath& path) {
@@ -629,6 +651,7 @@ private:
         const QRectF b = path.boundingRect().adjusted(-width, -width, width, width);
         if (!SaneDevice(b)) return;
         if (!painter_) {
+            readsDestination_ |= Rop2ReadsDestination(st_.rop2);
             // What a one-pixel line covers is the geometry's own box.
             const double half = width > 1 ? width / 2 : 0;
             AddBounds(path.boundingRect().adjusted(-half, -half, half, half));
@@ -720,6 +743,7 @@ private:
         const QRectF b = path.boundingRect();
         if (!SaneDevice(b)) return;
         if (!painter_) {
+            readsDestination_ |= Rop2ReadsDestination(st_.rop2);
             AddBounds(b);
             return;
         }
@@ -1052,6 +1076,7 @@ private:
         const QRectF dev = m.mapRect(part);
         if (!SaneDevice(dev)) return;
         if (!painter_) {
+            readsDestination_ |= BlitReadsDestination(rop);
             AddBounds(dev);
             return;
         }
@@ -1064,6 +1089,13 @@ private:
         else
             painter_->drawImage(part, img, part);
         painter_->resetTransform();
+    }
+    static bool BlitReadsDestination(std::uint32_t rop) {
+        switch (rop) {
+        case SRCPAINT: case SRCAND: case SRCINVERT: case SRCERASE: case NOTSRCERASE: case MERGEPAINT:
+        case DSTINVERT: case DSNA: return true;
+        default: return false;
+        }
     }
     static QPainter::CompositionMode BlitMode(std::uint32_t rop) {
         switch (rop) {
@@ -1992,6 +2024,7 @@ private:
     double budget_ = 0;
     std::uint64_t patternPixels_ = 0;
     QRectF bounds_;
+    bool readsDestination_ = false;
 };
 
 // ================================================================ headers
@@ -2043,8 +2076,10 @@ bool ReadWmfLayout(Span s, Layout* out) {
     const std::uint16_t type = w.U16(0), headerWords = w.U16(2), version = w.U16(4);
     if (!w.Has(0, 18) || (type != 1 && type != 2) || headerWords != 9 || (version != 0x0100 && version != 0x0300))
         return false;
-    if (std::uint64_t{w.U32(6)} * 2 > w.Size()) return false;  // cut short
     l.records = w.Sub(18);
+    // A size past the bytes means a file cut short, unless the records end inside them: some
+    // writers count the placeable header in the size as well.
+    if (std::uint64_t{w.U32(6)} * 2 > w.Size() && !WmfEndsInside(l.records)) return false;
     l.objects = w.U16(10);
     l.dpiX = l.dpiY = inch;
     l.mapMode = MM_ANISOTROPIC_;
@@ -2113,6 +2148,19 @@ bool ReadMetafileHeader(const std::uint8_t* data, std::size_t size, MetafileHead
         out->heightHimetric = l.heightHim;
     }
     return true;
+}
+
+bool MetafileReadsDestination(const std::uint8_t* data, std::size_t size) {
+    Layout l;
+    if (!ReadLayout(data, size, &l)) return false;
+    if (!(l.frame.width() > 0) || !(l.frame.height() > 0)) return false;
+    // Gathered as the picture would be drawn at its natural size, without drawing it.
+    const QTransform toDevice =
+        QTransform::fromTranslate(-l.frame.x(), -l.frame.y()) *
+        QTransform::fromScale(l.widthHim * 96.0 / 2540.0 / l.frame.width(), l.heightHim * 96.0 / 2540.0 / l.frame.height());
+    Player measure(nullptr, l, toDevice, QRect());
+    measure.Run();
+    return measure.ReadsDestination();
 }
 
 bool PlayMetafile(const std::uint8_t* data, std::size_t size, QPainter& painter, const QRectF& target) {

@@ -31,6 +31,12 @@ bool LooksLikeMetafile(const std::uint8_t* data, std::size_t size);
 // bytes, a header the format does not allow, an empty frame.
 bool ReadMetafileHeader(const std::uint8_t* data, std::size_t size, MetafileHeader* out);
 
+// Whether the picture draws with raster operations that read what they are drawn on: XOR
+// and inverting pens, inverted regions, bitmaps ANDed or ORed onto the destination. Played
+// onto a transparent image, such operations find nothing there; the picture has to be played
+// onto what it is shown on. False for malformed bytes.
+bool MetafileReadsDestination(const std::uint8_t* data, std::size_t size);
+
 // Draws the whole picture scaled into target (in the painter's coordinates, through its
 // transform and inside its clip); false, and nothing drawn, when the bytes are malformed as
 // above. The painter's state is as it was afterwards.

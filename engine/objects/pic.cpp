@@ -69,7 +69,7 @@ QImage DecodePicture(const plat::Bytes& bytes, PictureFormat format) {
     QSize size = header.pixels;
     if (!size.isValid()) size = QSize(HimetricToPixels(header.widthHimetric), HimetricToPixels(header.heightHimetric));
     if (size.width() < 1 || size.height() < 1) return {};
-    return decoder->Decode(bytes.data(), bytes.size(), format, size);
+    return decoder->Decode(bytes.data(), bytes.size(), format, size, std::nullopt);
 }
 
 std::int32_t PixelsToHimetric(std::int32_t pixels) { return plat::MulDiv(pixels, 2540, kScreenDpi); }
@@ -113,6 +113,7 @@ bool CPic::LoadFile(const std::string& fileName) {
 bool CPic::CreatePictureObject() {
     width_ = height_ = 0;
     pixels_ = QSize();
+    readsDestination_.reset();
     key_ = PictureCache::NewKey();
     format_ = DetectPictureFormat(bytes_);
     if (bytes_.empty()) return false;
@@ -126,12 +127,23 @@ bool CPic::CreatePictureObject() {
     return true;
 }
 
-QImage CPic::Decode(QSize size) const {
+QImage CPic::Decode(QSize size) const { return Decode(size, std::nullopt); }
+
+QImage CPic::Decode(QSize size, std::optional<QRgb> ground) const {
     if (!HasPicture()) return {};
     if (!size.isValid()) size = pixels_.isValid() ? pixels_ : QSize(HimetricToPixels(width_), HimetricToPixels(height_));
     if (size.width() < 1 || size.height() < 1) return {};
     const PictureDecoder* decoder = FindPictureDecoder(format_);
-    return decoder ? decoder->Decode(bytes_.data(), bytes_.size(), format_, size) : QImage();
+    return decoder ? decoder->Decode(bytes_.data(), bytes_.size(), format_, size, ground) : QImage();
+}
+
+bool CPic::ReadsDestination() const {
+    if (!HasPicture()) return false;
+    if (!readsDestination_) {
+        const PictureDecoder* decoder = FindPictureDecoder(format_);
+        readsDestination_ = decoder && decoder->ReadsDestination(bytes_.data(), bytes_.size(), format_);
+    }
+    return *readsDestination_;
 }
 
 bool CPic::SetFileBytes(plat::Bytes bytes) {
@@ -145,6 +157,7 @@ void CPic::Clear() {
     bytes_.shrink_to_fit();
     format_ = PictureFormat::Unknown;
     key_ = 0;
+    readsDestination_.reset();
     pixels_ = QSize();
     width_ = height_ = 0;
 }

@@ -12,6 +12,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,8 +116,13 @@ public:
     // Pixels the file holds (empty for drawings, which scale freely, and without a picture).
     QSize PixelSize() const { return pixels_; }
     // The whole picture decoded at `size` (default: its pixel size), outside the cache; a
-    // null image when it cannot be decoded.
+    // null image when it cannot be decoded. With a ground, drawn onto an opaque image of
+    // that colour rather than onto transparency.
     QImage Decode(QSize size = {}) const;
+    QImage Decode(QSize size, std::optional<QRgb> ground) const;
+    // Whether the picture draws with raster operations that read what they are drawn on
+    // (a drawing's XOR pens, inversions, masked bitmaps); worked out at the first asking.
+    bool ReadsDestination() const;
     // Natural size in 0.01 mm; 0 without a picture.
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
@@ -132,6 +138,7 @@ private:
     QSize pixels_;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
+    mutable std::optional<bool> readsDestination_;
 };
 
 // The colour at position p of extent E between the stops.

@@ -18,8 +18,8 @@ std::uint64_t PictureCache::NewKey() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-QImage PictureCache::Get(std::uint64_t key, QSize size, const std::function<QImage()>& decode) {
-    const Key k{key, size.width(), size.height()};
+QImage PictureCache::Get(std::uint64_t key, QSize size, PictureLayer layer, const std::function<QImage()>& decode) {
+    const Key k{key, size.width(), size.height(), layer};
     if (auto it = index_.find(k); it != index_.end()) {
         order_.splice(order_.begin(), order_, it->second);
         return it->second->image;

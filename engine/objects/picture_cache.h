@@ -14,6 +14,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+// What an entry holds of its picture: the whole picture, or one of the two layers a drawing
+// that reads what it is drawn on is kept as (see picture_draw.cpp).
+enum class PictureLayer : std::uint8_t { Whole, Ink, Keep };
+
 class PictureCache {
 public:
     // About 128 MB of 32-bit pixels.
@@ -25,7 +29,10 @@ public:
     // that `decode` could not make (a null image) is remembered as broken and not decoded
     // again, at any size: a damaged file behind a header declaring a huge size would
     // otherwise cost a full decode on every paint.
-    QImage Get(std::uint64_t key, QSize size, const std::function<QImage()>& decode);
+    QImage Get(std::uint64_t key, QSize size, const std::function<QImage()>& decode) {
+        return Get(key, size, PictureLayer::Whole, decode);
+    }
+    QImage Get(std::uint64_t key, QSize size, PictureLayer layer, const std::function<QImage()>& decode);
 
     // A fresh key for a picture's content; keys are never reused.
     static std::uint64_t NewKey();
@@ -42,11 +49,12 @@ private:
     struct Key {
         std::uint64_t picture;
         int width, height;
+        PictureLayer layer;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
-            return std::hash<std::uint64_t>()(k.picture * 0x9E3779B97F4A7C15ull ^
+            return std::hash<std::uint64_t>()((k.picture * 4 + static_cast<std::uint64_t>(k.layer)) * 0x9E3779B97F4A7C15ull ^
                                               (static_cast<std::uint64_t>(k.width) << 32 | static_cast<std::uint32_t>(k.height)));
         }
     };

@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <limits>
+
 namespace {
 
 // Nothing a figure shows comes near this; it keeps a stray huge file out of the readers.
@@ -27,7 +29,7 @@ public:
     bool Probe(const std::uint8_t* data, std::size_t size, PictureFormat format, PictureHeader* out) const override {
         QSize pixels;
         if (!WithReader(data, size, format, [&](QImageReader& reader) {
-                pixels = reader.size();
+                pixels = NaturalSize(reader);
                 return true;
             }))
             return false;
@@ -39,10 +41,11 @@ public:
         return true;
     }
 
-    QImage Decode(const std::uint8_t* data, std::size_t size, PictureFormat format, QSize at) const override {
+    QImage Decode(const std::uint8_t* data, std::size_t size, PictureFormat format, QSize at,
+                  std::optional<QRgb> ground) const override {
         QImage image;
         if (!WithReader(data, size, format, [&](QImageReader& reader) {
-                const QSize natural = reader.size();
+                const QSize natural = NaturalSize(reader);
                 // The JPEG reader scales while it decodes, which is what makes a huge
                 // photograph in a small box cheap; the others decode whole and scale after.
                 if (at.isValid() && at != natural) reader.setScaledSize(at);
@@ -50,12 +53,28 @@ public:
             }))
             return {};
         if (image.isNull()) return {};
+        if (ground) {
+            QImage onto(image.size(), QImage::Format_RGB32);
+            if (onto.isNull()) return {};
+            onto.fill(*ground);
+            QPainter(&onto).drawImage(0, 0, image);
+            return onto;
+        }
         // The reader shared our bytes; make sure nothing of them outlives this call.
         image.detach();
         return image;
     }
 
 private:
+    // The size the reader decodes at. A bitmap stored top row first says so with a negative
+    // height, which the reader hands on as the size while it decodes the rows upright.
+    static QSize NaturalSize(QImageReader& reader) {
+        const QSize size = reader.size();
+        if (size.height() < 0 && size.height() > std::numeric_limits<int>::min())
+            return QSize(size.width(), -size.height());
+        return size;
+    }
+
     static const char* QtFormat(PictureFormat format) {
         switch (format) {
         case PictureFormat::Bmp: return "bmp";
@@ -101,14 +120,20 @@ public:
         return true;
     }
 
-    QImage Decode(const std::uint8_t* data, std::size_t size, PictureFormat format, QSize at) const override {
+    QImage Decode(const std::uint8_t* data, std::size_t size, PictureFormat format, QSize at,
+                  std::optional<QRgb> ground) const override {
         if (!Handles(format) || !data || size > kMaxPictureFileBytes || at.width() < 1 || at.height() < 1) return {};
-        QImage image(at, QImage::Format_ARGB32_Premultiplied);
+        QImage image(at, ground ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         if (image.isNull()) return {};
-        image.fill(Qt::transparent);
+        if (ground) image.fill(*ground);
+        else image.fill(Qt::transparent);
         QPainter painter(&image);
         if (!plat::PlayMetafile(data, size, painter, QRectF(0, 0, at.width(), at.height()))) return {};
         return image;
+    }
+
+    bool ReadsDestination(const std::uint8_t* data, std::size_t size, PictureFormat format) const override {
+        return Handles(format) && data && size <= kMaxPictureFileBytes && plat::MetafileReadsDestination(data, size);
     }
 };
 

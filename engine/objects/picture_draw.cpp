@@ -57,6 +57,54 @@ plat::Size LogicalToHimetric(const plat::Dc& dc, std::int32_t cx, std::int32_t c
     return plat::Size{plat::MulDiv(std::abs(d.cx), 2540, dpi), plat::MulDiv(std::abs(d.cy), 2540, dpi)};
 }
 
+// A picture decoded for drawing. A drawing whose raster operations read what it is drawn on
+// (a bitmap masked in with AND and then OR, an XOR pen, an inversion) would find nothing on
+// a transparent image; it is played onto grounds instead and kept as two opaque layers: ink,
+// played onto black, and keep, the ground's bits that come through (played onto white, XOR
+// ink). Those operations work bit by bit, each bit of the result being 0, 1, the
+// destination's bit or its inverse, so on any destination D the picture shows
+// ink ^ (D & keep), the very pixels it gives played onto D, and the layers can be cached
+// like any decoded picture.
+struct Decoded {
+    QImage image;  // the whole picture with transparency, or the ink layer
+    QImage keep;   // null for a picture of one layer
+};
+
+QImage KeepLayer(const QImage& onWhite, const QImage& ink) {
+    if (onWhite.isNull() || onWhite.size() != ink.size()) return {};
+    QImage keep(onWhite.size(), QImage::Format_RGB32);
+    if (keep.isNull()) return {};
+    const QImage white = onWhite.convertToFormat(QImage::Format_RGB32);
+    const QImage black = ink.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < keep.height(); ++y) {
+        const QRgb* w = reinterpret_cast<const QRgb*>(white.constScanLine(y));
+        const QRgb* b = reinterpret_cast<const QRgb*>(black.constScanLine(y));
+        QRgb* k = reinterpret_cast<QRgb*>(keep.scanLine(y));
+        for (int x = 0; x < keep.width(); ++x) k[x] = (w[x] ^ b[x]) | 0xFF000000u;
+    }
+    return keep;
+}
+
+// Whether the part of a decoded picture is all of it.
+bool Whole(const QRectF& source, QSize decoded) {
+    constexpr double kSlack = 1e-6;
+    return std::abs(source.left()) < kSlack && std::abs(source.top()) < kSlack &&
+           std::abs(source.width() - decoded.width()) < kSlack && std::abs(source.height() - decoded.height()) < kSlack;
+}
+
+// Draws the decoded part `source` into `target` over what the painter's opaque image holds.
+void PaintDecoded(QPainter& painter, const QRectF& target, const Decoded& d, const QRectF& source) {
+    if (d.keep.isNull()) {
+        painter.drawImage(target, d.image, source);
+        return;
+    }
+    painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    painter.drawImage(target, d.keep, source);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.drawImage(target, d.image, source);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 // A picture is never decoded larger than this, however large it is drawn: beyond it the
 // painter scales up what was decoded.
 constexpr double kMaxDecodePixels = double(std::int64_t{16} << 20);
@@ -100,14 +148,24 @@ bool CPic::Draw(const PictureDrawParams& p) const {
     const double wholeX = static_cast<double>(width_) / partW;
     const double wholeY = static_cast<double>(height_) / partH;
     // The picture decoded for a drawn size of the part, and the part's place in it.
-    QImage decoded;
+    Decoded decoded;
     QRectF source;
     auto decodeFor = [&](QSize drawn) {
         const QSize size = DecodeSizeFor(drawn.width() * wholeX, drawn.height() * wholeY);
-        decoded = PictureCache::Instance().Get(key_, size, [&] { return Decode(size); });
-        if (decoded.isNull()) return false;
-        const double sx = static_cast<double>(decoded.width()) / width_;
-        const double sy = static_cast<double>(decoded.height()) / height_;
+        PictureCache& cache = PictureCache::Instance();
+        if (!ReadsDestination()) {
+            decoded.image = cache.Get(key_, size, [&] { return Decode(size); });
+            if (decoded.image.isNull()) return false;
+        } else {
+            decoded.image = cache.Get(key_, size, PictureLayer::Ink, [&] { return Decode(size, qRgb(0, 0, 0)); });
+            if (decoded.image.isNull()) return false;
+            const QImage& ink = decoded.image;
+            decoded.keep = cache.Get(key_, size, PictureLayer::Keep,
+                                     [&] { return KeepLayer(Decode(size, qRgb(255, 255, 255)), ink); });
+            if (decoded.keep.isNull()) return false;
+        }
+        const double sx = static_cast<double>(decoded.image.width()) / width_;
+        const double sy = static_cast<double>(decoded.image.height()) / height_;
         source = QRectF(offset.cx * sx, offset.cy * sy, partW * sx, partH * sy);
         return true;
     };
@@ -133,10 +191,31 @@ bool CPic::Draw(const PictureDrawParams& p) const {
         QRect visible = dest & Reachable(dc);
         if (visible.isEmpty()) return true;
         if (!decodeFor(dest.size())) return false;
+        const QRectF at(dest.translated(-visible.topLeft()));
+        if (!decoded.keep.isNull()) {
+            // The destination itself is the ground: keep what comes through, then add the ink.
+            const QPoint from = visible.topLeft() - dest.topLeft();
+            if (decoded.image.size() == dest.size() && Whole(source, decoded.image.size())) {
+                // Decoded at the size drawn, as a whole drawing is: the layers go as they are.
+                return dc.BitBlt(visible.left(), visible.top(), visible.width(), visible.height(), decoded.keep,
+                                 from.x(), from.y(), plat::SRCAND) &&
+                       dc.BitBlt(visible.left(), visible.top(), visible.width(), visible.height(), decoded.image,
+                                 from.x(), from.y(), plat::SRCINVERT);
+            }
+            QImage keep(visible.size(), QImage::Format_RGB32);
+            QImage ink(visible.size(), QImage::Format_RGB32);
+            if (keep.isNull() || ink.isNull()) return false;
+            keep.fill(Qt::white);
+            ink.fill(Qt::black);
+            QPainter(&keep).drawImage(at, decoded.keep, source);
+            QPainter(&ink).drawImage(at, decoded.image, source);
+            return dc.BitBlt(visible.left(), visible.top(), visible.width(), visible.height(), keep, 0, 0, plat::SRCAND) &&
+                   dc.BitBlt(visible.left(), visible.top(), visible.width(), visible.height(), ink, 0, 0, plat::SRCINVERT);
+        }
         QImage off(visible.size(), QImage::Format_ARGB32_Premultiplied);
         off.fill(Qt::transparent);
         QPainter painter(&off);
-        painter.drawImage(QRectF(dest.translated(-visible.topLeft())), decoded, source);
+        painter.drawImage(at, decoded.image, source);
         painter.end();
         return dc.BitBlt(visible.left(), visible.top(), visible.width(), visible.height(), off, 0, 0, rop);
     }
@@ -156,14 +235,14 @@ bool CPic::Draw(const PictureDrawParams& p) const {
     const QRect picture(QPoint(0, 0), plan.image);
     if (!plan.tiled) {
         painter.translate(dest.topLeft() + plan.origin - visible.topLeft());
-        painter.drawImage(QRectF(picture), decoded, source);
+        PaintDecoded(painter, QRectF(picture), decoded, source);
     } else {
         const QPoint grid = dest.topLeft() - visible.topLeft();
         if (std::int64_t{plan.image.width()} * plan.image.height() <= std::int64_t{visible.width()} * visible.height()) {
             QImage tile(plan.image, QImage::Format_RGB32);
             tile.fill(background);
             QPainter tp(&tile);
-            tp.drawImage(QRectF(picture), decoded, source);
+            PaintDecoded(tp, QRectF(picture), decoded, source);
             tp.end();
             painter.setBrushOrigin(grid);
             painter.fillRect(off.rect(), QBrush(tile));
@@ -176,7 +255,7 @@ bool CPic::Draw(const PictureDrawParams& p) const {
             for (std::int64_t ty = std::int64_t{row0} * h0; ty + grid.y() < visible.height(); ty += h0) {
                 for (std::int64_t tx = std::int64_t{col0} * w0; tx + grid.x() < visible.width(); tx += w0) {
                     const QRect cell(static_cast<int>(tx) + grid.x(), static_cast<int>(ty) + grid.y(), w0, h0);
-                    painter.drawImage(QRectF(cell), decoded, source);
+                    PaintDecoded(painter, QRectF(cell), decoded, source);
                 }
             }
         }

@@ -60,6 +60,17 @@ public:
         b.u16(sum);
         return b.append(Plain(objects));
     }
+    // The same file as some drawing programs write it: the size in the 16-bit header counts
+    // the 22 bytes of the placeable header as well.
+    Bytes PlaceableSizedWithItsHeader(int left, int top, int right, int bottom, int inch, int objects = 8) const {
+        Bytes b = Placeable(left, top, right, bottom, inch, objects);
+        constexpr std::size_t kSize = 22 + 6;
+        std::uint32_t words = std::uint32_t(b[kSize]) | std::uint32_t(b[kSize + 1]) << 8 |
+                              std::uint32_t(b[kSize + 2]) << 16 | std::uint32_t(b[kSize + 3]) << 24;
+        words += 11;
+        for (std::size_t i = 0; i < 4; ++i) b[kSize + i] = std::uint8_t(words >> (8 * i));
+        return b;
+    }
     Bytes Plain(int objects = 8) const {
         Bytes records = body_;
         records.u32(3).u16(0);  // end of file
@@ -73,6 +84,43 @@ private:
     Bytes body_;
     std::uint32_t maxRecord_ = 3;
 };
+
+// A 24-bit device-independent bitmap (header and rows, bottom row first) of w x h pixels,
+// given top row first as 0x00RRGGBB.
+inline Bytes Dib24(int w, int h, std::initializer_list<std::uint32_t> topDown) {
+    const int stride = (w * 3 + 3) / 4 * 4;
+    Bytes b;
+    b.u32(40).i32(w).i32(h).u16(1).u16(24).u32(0).u32(std::uint32_t(stride * h)).i32(0).i32(0).u32(0).u32(0);
+    const std::vector<std::uint32_t> px(topDown);
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t c = px[std::size_t(y * w + x)];
+            b.u8(c & 0xFF).u8((c >> 8) & 0xFF).u8((c >> 16) & 0xFF);
+        }
+        for (int pad = w * 3; pad < stride; ++pad) b.u8(0);
+    }
+    return b;
+}
+
+// A 40-unit square picture at 96 units per inch drawn with raster operations that read what
+// is under them, one per quadrant: top left, a red square put in through a mask the usual
+// way (the mask ANDed in, then the image ORed); top right, a red fill with an XOR pen; bottom
+// left, the destination inverted; bottom right, nothing. On a destination D it shows red,
+// D ^ red, ~D and D.
+inline Wmf RasterOpQuadrants() {
+    constexpr std::uint32_t kSrcAnd = 0x008800C6, kSrcPaint = 0x00EE0086, kDstInvert = 0x00550009;
+    auto stretch = [](std::uint32_t rop, const Bytes& dib) {
+        return Bytes().u32(rop).u16(0).i16(2).i16(2).i16(0).i16(0).i16(40).i16(40).i16(0).i16(0).append(dib);
+    };
+    Wmf w;
+    w.Rec(0x0F43, stretch(kSrcAnd, Dib24(2, 2, {0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF})));    // StretchDIBits
+    w.Rec(0x0F43, stretch(kSrcPaint, Dib24(2, 2, {0xFF0000, 0x000000, 0x000000, 0x000000})));
+    w.Rec(0x061D, Bytes().u32(kDstInvert).i16(20).i16(20).i16(20).i16(0));                      // PatBlt
+    w.Rec(0x02FA, Bytes().u16(5).i16(0).i16(0).u32(0)).Rec(0x012D, {0});                         // null pen
+    w.Rec(0x02FC, Bytes().u16(0).u32(0x0000FF).u16(0)).Rec(0x012D, {1});                         // red brush
+    w.Rec(0x0104, {7}).Rec(0x041B, {20, 40, 0, 20});                                             // XOR, Rectangle
+    return w;
+}
 
 // An enhanced metafile: records are type and payload (everything after type and size).
 class Emf {

@@ -230,6 +230,10 @@ TEST(Metafile, HeaderGivesKindAndNaturalSizeOrRefusesMalformedBytes) {
     emfUnaligned[88 + 4] = 0x19;  // first record size 25
     Bytes emfNoFrame = BezierAndText().File(0, 0, 0, 25400, 100, 100, 254, 254);
     const Bytes noInch = RectAndEllipse().Placeable(0, 0, 1000, 1000, 0);
+    // A size past the bytes is what some writers give; records that stop before their end
+    // record are a file cut short, even when they stop at a record's edge.
+    const Bytes sizedWithHeader = RectAndEllipse().PlaceableSizedWithItsHeader(0, 0, 1000, 1000, 1000);
+    const Bytes sizedWithHeaderNoEnd(sizedWithHeader.begin(), sizedWithHeader.end() - 6);
     Bytes junk;
     junk.raw("GIF89a not a metafile at all, not at all");
     const HeaderCase cases[] = {
@@ -244,6 +248,8 @@ TEST(Metafile, HeaderGivesKindAndNaturalSizeOrRefusesMalformedBytes) {
         {"record below its header", badRecordSize, false, false, 0, 0},
         {"record past the end", recordPastEnd, false, false, 0, 0},
         {"placeable without units", noInch, false, false, 0, 0},
+        {"placeable sized with its header", sizedWithHeader, true, false, 2540, 2540},
+        {"sized with its header and no end record", sizedWithHeaderNoEnd, false, false, 0, 0},
         {"enhanced signature", emfBadSignature, false, false, 0, 0},
         {"enhanced record size", emfUnaligned, false, false, 0, 0},
         {"enhanced empty frame", emfNoFrame, false, false, 0, 0},
@@ -264,8 +270,18 @@ TEST(Metafile, HeaderGivesKindAndNaturalSizeOrRefusesMalformedBytes) {
     EXPECT_FALSE(ReadMetafileHeader(nullptr, 0, nullptr));
 }
 
+TEST(Metafile, APlaceableFileSizedWithItsHeaderDrawsAsTheOrdinaryOne) {
+    const Bytes foreign = RectAndEllipse().PlaceableSizedWithItsHeader(0, 0, 1000, 1000, 1000);
+    QImage ordinary = Canvas(100, 100), img = Canvas(100, 100);
+    ASSERT_TRUE(Play(RectAndEllipseFile(), ordinary));
+    ASSERT_TRUE(Play(foreign, img));
+    EXPECT_EQ(img, ordinary);
+    EXPECT_EQ(Px(img, 30, 30), kRed);
+}
+
 TEST(Metafile, EveryTruncationDrawsNothingAndFails) {
-    for (const Bytes& whole : {RectAndEllipseFile(), BezierAndTextFile()}) {
+    for (const Bytes& whole : {RectAndEllipseFile(), BezierAndTextFile(),
+                               RectAndEllipse().PlaceableSizedWithItsHeader(0, 0, 1000, 1000, 1000)}) {
         for (std::size_t n = 0; n < whole.size(); ++n) {
             // A copy of exactly n bytes, so reading past them shows under the sanitizers.
             const Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
@@ -672,5 +688,63 @@ TEST(Metafile, LargeAndHugeTextIsFilledFromOutlinesOnlyWhereItLands) {
         const int inked = CountNot(img, kWhite, img.rect());
         if (c.at.y() > 1000) EXPECT_EQ(inked, 0) << c.name;
         else EXPECT_GT(inked, 1000) << c.name;
+    }
+}
+
+TEST(Metafile, PensWiderThanQtStrokesStillCoverWhatTheyCross) {
+    // A 100-unit frame drawn 48 pixels wide: a pen of 60,000 units is some 29,000 pixels
+    // wide, one of 100,000 units more than Qt will stroke.
+    for (int width : {60000, 100000, 2000000000}) {
+        Emf e;
+        e.Rec(38, {1, 0, width, 0, 0x0000FF}).Rec(EMR_SELECTOBJECT, {1});  // a solid red pen
+        e.Rec(EMR_MOVETOEX, {0, 50}).Rec(EMR_LINETO, {100, 50});
+        QImage img = Canvas(48, 48);
+        ASSERT_TRUE(Play(e.File(0, 0, 25400, 25400, 100, 100, 254, 254), img)) << width;
+        EXPECT_EQ(CountNot(img, kRed, img.rect()), 0) << width;
+    }
+}
+
+TEST(Metafile, RasterOperationsThatReadTheDestinationAreFoundWithoutDrawing) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool reads;
+    };
+    Wmf xorFill, xorUnused, copies;
+    xorFill.Rec(SETROP2, {7}).Rec(RECTANGLE, {10, 10, 0, 0});
+    xorUnused.Rec(SETROP2, {7});  // set, and nothing drawn with it
+    copies.Rec(STRETCHDIB, Bytes().u32(0xCC0020).u16(0).i16(1).i16(1).i16(0).i16(0).i16(10).i16(10).i16(0).i16(0)
+                               .append(mftest::Dib24(1, 1, {0xFF0000})));
+    copies.Rec(0x061D, Bytes().u32(0x00F00021).i16(5).i16(5).i16(0).i16(0));  // a pattern copy
+    Emf invert;
+    invert.Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0x0000FF, 0}).Rec(EMR_SELECTOBJECT, {1});
+    invert.Rec(20, {6}).Rec(EMR_RECTANGLE, {0, 0, 50, 50});  // SetROP2(R2_NOT)
+    Bytes cut = mftest::RasterOpQuadrants().Placeable(0, 0, 40, 40, 96);
+    cut.resize(cut.size() - 2);
+    const Case cases[] = {
+        {"quadrants", mftest::RasterOpQuadrants().Placeable(0, 0, 40, 40, 96), true},
+        {"xor fill", xorFill.Placeable(0, 0, 20, 20, 96), true},
+        {"enhanced inversion", invert.File(0, 0, 25400, 25400, 100, 100, 254, 254), true},
+        {"xor set, nothing drawn", xorUnused.Placeable(0, 0, 20, 20, 96), false},
+        {"copies", copies.Placeable(0, 0, 20, 20, 96), false},
+        {"plain shapes", RectAndEllipseFile(), false},
+        {"path and text", BezierAndTextFile(), false},
+        {"cut short", cut, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MetafileReadsDestination(c.bytes.data(), c.bytes.size()), c.reads) << c.name;
+}
+
+TEST(Metafile, RasterOperationsActOnWhatThePictureIsPlayedOnto) {
+    const Bytes file = mftest::RasterOpQuadrants().Placeable(0, 0, 40, 40, 96);
+    Seed("raster-op-quadrants.wmf", file);
+    for (QRgb ground : {qRgb(255, 255, 0), kWhite, qRgb(0x12, 0x34, 0x56)}) {
+        QImage img(80, 80, QImage::Format_RGB32);
+        img.fill(ground);
+        ASSERT_TRUE(Play(file, img));
+        const QRgb d = ground & 0xFFFFFF;
+        EXPECT_EQ(Px(img, 20, 20), kRed);
+        EXPECT_EQ(Px(img, 60, 20), (d ^ 0xFF0000) | 0xFF000000);
+        EXPECT_EQ(Px(img, 20, 60), (~d & 0xFFFFFF) | 0xFF000000);
+        EXPECT_EQ(Px(img, 60, 60), ground);
     }
 }

@@ -1,7 +1,9 @@
 // Pictures, gradients and monochrome bitmaps drawn on an image, checked pixel by pixel.
 #include "engine/objects/picture.h"
+#include "engine/objects/picture_cache.h"
 #include "picture_support.h"
 #include "platform/dc.h"
+#include "tests/platform/metafile_fixtures.h"
 
 #include <QPainter>
 
@@ -374,4 +376,88 @@ TEST(PictureDraw, RectanglesFromBrokenRecordsDrawNothing) {
     CCtPic gradient;
     EXPECT_FALSE(gradient.DrawGradient(dc, plat::Rect{-0x7FFFFFFF, 0, 0x7FFFFFFF, 10}, nullptr, 2, stops, 2, plat::SRCCOPY));
     EXPECT_EQ(Painted(image), QRect());
+}
+
+// A drawing whose raster operations read what they are drawn on (red masked in, an XOR fill,
+// an inversion, nothing; one per quadrant): straight onto the destination when stretched,
+// onto the background everywhere else.
+TEST(PictureDraw, RasterOperationsOfADrawingActOnWhatItIsDrawnOn) {
+    const mftest::Bytes file = mftest::RasterOpQuadrants().Placeable(0, 0, 40, 40, 96);
+    CPic pic;
+    ASSERT_TRUE(pic.SetFileBytes(plat::Bytes(file.begin(), file.end())));
+    ASSERT_TRUE(pic.ReadsDestination());
+    constexpr QRgb kYellow = 0xFFFFFF00;
+    struct Case {
+        const char* what;
+        std::int32_t placement;
+        plat::Colour background;
+        std::uint32_t rop;
+        QRgb ground;  // what the picture's operations find
+        QRect box;    // where the picture lands
+    };
+    const Case cases[] = {
+        {"stretched", PP_STRETCH, PICTURE_NO_BACKGROUND, 0, kYellow, {10, 5, 80, 60}},
+        {"stretched with a copy", PP_STRETCH, PICTURE_NO_BACKGROUND, plat::SRCCOPY, kWhite, {10, 5, 80, 60}},
+        {"top left", PP_TOP_LEFT, PICTURE_NO_BACKGROUND, 0, kWhite, {10, 5, 40, 40}},
+        {"middle, green background", PP_MIDDLE, 0x00FF00, 0, 0xFF00FF00, {30, 15, 40, 40}},
+        {"tiled", PP_TILE, 0xFF0000, 0, kBlue, {10, 5, 40, 40}},
+        {"tiled, second tile", PP_TILE, 0xFF0000, 0, kBlue, {50, 5, 40, 40}},
+        {"fitted", PP_FIT_CENTRE, PICTURE_NO_BACKGROUND, 0, kWhite, {20, 5, 60, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image = Canvas(100, 70, kYellow);
+        plat::Dc dc(image);
+        PictureDrawParams p = Params(dc, 10, 5, 80, 60, c.placement);
+        p.background = c.background;
+        p.rop = c.rop;
+        ASSERT_TRUE(pic.Draw(p));
+        const QRgb d = c.ground & 0xFFFFFF;
+        const QPoint q(c.box.width() / 4, c.box.height() / 4);
+        const QPoint tl = c.box.topLeft() + q, br = c.box.topLeft() + 3 * q;
+        EXPECT_EQ(At(image, tl.x(), tl.y()), kRed);
+        EXPECT_EQ(At(image, br.x(), tl.y()), (d ^ 0xFF0000) | 0xFF000000);
+        EXPECT_EQ(At(image, tl.x(), br.y()), (~d & 0xFFFFFF) | 0xFF000000);
+        EXPECT_EQ(At(image, br.x(), br.y()), c.ground);
+    }
+
+    // The right half of the picture stretched over the destination: the XOR fill above, and
+    // below it the quadrant that keeps the destination.
+    QImage image = Canvas(100, 70, kYellow);
+    plat::Dc dc(image);
+    PictureDrawParams p = Params(dc, 10, 5, 80, 60, PP_STRETCH);
+    p.srcX = 20;
+    ASSERT_TRUE(pic.Draw(p));
+    EXPECT_EQ(At(image, 15, 10), 0xFF00FF00u);
+    EXPECT_EQ(At(image, 85, 30), 0xFF00FF00u);
+    EXPECT_EQ(At(image, 15, 40), kYellow);
+    EXPECT_EQ(At(image, 85, 60), kYellow);
+}
+
+TEST(PictureDraw, ADrawingOnItsDestinationIsDecodedOnceForEveryDestination) {
+    const mftest::Bytes file = mftest::RasterOpQuadrants().Placeable(0, 0, 40, 40, 96);
+    CPic pic;
+    ASSERT_TRUE(pic.SetFileBytes(plat::Bytes(file.begin(), file.end())));
+    PictureCache& cache = PictureCache::Instance();
+    cache.Clear();
+    std::uint64_t decodes = 0;
+    for (QRgb ground : {0xFFFFFF00u, 0xFF123456u, 0xFFFFFF00u, kWhite}) {
+        SCOPED_TRACE(ground);
+        QImage image = Canvas(40, 40, ground);
+        plat::Dc dc(image);
+        ASSERT_TRUE(pic.Draw(Params(dc, 0, 0, 40, 40, PP_STRETCH)));
+        const QRgb d = ground & 0xFFFFFF;
+        EXPECT_EQ(At(image, 30, 10), (d ^ 0xFF0000) | 0xFF000000);
+        EXPECT_EQ(At(image, 10, 30), (~d & 0xFFFFFF) | 0xFF000000);
+        EXPECT_EQ(At(image, 30, 30), ground);
+        if (decodes == 0) decodes = cache.Decodes();
+        EXPECT_EQ(cache.Decodes(), decodes);  // the first destination's decode serves them all
+    }
+    // A copy of the figure's picture shares the decoded layers.
+    CPic copy = pic;
+    QImage image = Canvas(40, 40, kBlue);
+    plat::Dc dc(image);
+    ASSERT_TRUE(copy.Draw(Params(dc, 0, 0, 40, 40, PP_STRETCH)));
+    EXPECT_EQ(At(image, 10, 30), 0xFFFFFF00u);
+    EXPECT_EQ(cache.Decodes(), decodes);
 }

@@ -3,6 +3,7 @@
 #include "picture_support.h"
 #include "platform/gbk.h"
 #include "tests/support/gbk_text.h"
+#include "tests/platform/metafile_fixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -116,6 +117,54 @@ TEST(PictureDecode, ReadsEachFormatAndTakesTheNaturalSize) {
         // 8 and 4 pixels at 96 dpi, in 0.01 mm.
         EXPECT_EQ(pic.Width(), 212);
         EXPECT_EQ(pic.Height(), 106);
+    }
+}
+
+// Files in forms that other programs write: a bitmap stored top row first, and a placeable
+// metafile whose header's size counts the placeable header too.
+class ForeignPictures : public ::testing::Test {
+protected:
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        PictureFormat format;
+        QSize natural;  // pixels at 96 dpi
+    };
+    static std::vector<Case> Cases() {
+        QImage image = Solid(8, 4, qRgb(0, 128, 255));
+        image.setPixel(0, 0, qRgb(255, 0, 0));
+        // A red square over the top-left quarter of a 96-unit inch.
+        mftest::Wmf wmf;
+        wmf.Rec(0x02FA, mftest::Bytes().u16(5).i16(0).i16(0).u32(0)).Rec(0x012D, {0});
+        wmf.Rec(0x02FC, mftest::Bytes().u16(0).u32(0x0000FF).u16(0)).Rec(0x012D, {1});
+        wmf.Rec(0x041B, {48, 48, 0, 0});
+        const mftest::Bytes foreignWmf = wmf.PlaceableSizedWithItsHeader(0, 0, 96, 96, 96);
+        return {
+            {"top-down bitmap", TopDownBmp(image), PictureFormat::Bmp, QSize(8, 4)},
+            {"metafile sized with its placeable header", Bytes(foreignWmf.begin(), foreignWmf.end()),
+             PictureFormat::Wmf, QSize(96, 96)},
+        };
+    }
+};
+
+TEST_F(ForeignPictures, AreReadWithTheirNaturalSizeAndDecodedUpright) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        CPic pic;
+        EXPECT_TRUE(pic.SetFileBytes(c.bytes));
+        ASSERT_TRUE(pic.HasPicture());
+        EXPECT_EQ(pic.Format(), c.format);
+        EXPECT_EQ(pic.Width(), PixelsToHimetric(c.natural.width()));
+        EXPECT_EQ(pic.Height(), PixelsToHimetric(c.natural.height()));
+        const QImage decoded = pic.Decode();
+        ASSERT_EQ(decoded.size(), c.natural);
+        EXPECT_EQ(decoded.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_NE(decoded.pixel(c.natural.width() - 1, c.natural.height() - 1) & 0xFFFFFF, 0xFF0000u);
+        // Drawn larger than it is, too.
+        const QImage large = pic.Decode(c.natural * 2);
+        ASSERT_EQ(large.size(), c.natural * 2);
+        EXPECT_EQ(large.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
     }
 }
 
@@ -430,6 +479,21 @@ TEST_F(PictureFiles, LoadsAFileWholeAndKeepsItsBytes) {
     const Bytes bmp = Encode(Solid(3, 3, qRgb(1, 2, 3)), "BMP");
     EXPECT_TRUE(pic.LoadFile(Put("picture.jpg", bmp)));
     EXPECT_EQ(pic.Format(), PictureFormat::Bmp);
+}
+
+TEST_F(PictureFiles, FilesInTheFormsOtherProgramsWriteAreLoaded) {
+    const Bytes bmp = TopDownBmp(Solid(5, 3, qRgb(10, 20, 30)));
+    ASSERT_FALSE(bmp.empty());
+    mftest::Wmf wmf;
+    wmf.Rec(0x041B, {48, 48, 0, 0});
+    const mftest::Bytes foreign = wmf.PlaceableSizedWithItsHeader(0, 0, 96, 96, 96);
+    for (const auto& [name, bytes] : {std::pair{"top-down.bmp", bmp}, std::pair{"drawing.wmf", Bytes(foreign.begin(), foreign.end())}}) {
+        SCOPED_TRACE(name);
+        CPic pic;
+        EXPECT_TRUE(pic.LoadFile(Put(name, bytes)));
+        EXPECT_TRUE(pic.HasPicture());
+        EXPECT_EQ(pic.FileBytes(), bytes);
+    }
 }
 
 TEST_F(PictureFiles, ANameWithoutAnyDotGetsTheJpegSuffix) {

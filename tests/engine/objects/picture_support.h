@@ -47,6 +47,30 @@ inline plat::Bytes ReadData(const char* name) {
     return ToBytes(f.readAll());
 }
 
+// A bitmap file as some programs write it: rows top first, told by a negative height. Qt
+// writes them bottom first; the rows are turned over and the height negated.
+inline plat::Bytes TopDownBmp(const QImage& image) {
+    plat::Bytes bmp = Encode(image, "BMP");
+    if (bmp.size() < 54) return {};
+    auto le32 = [&](std::size_t at) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(bmp[at]) | static_cast<std::uint32_t>(bmp[at + 1]) << 8 |
+                                         static_cast<std::uint32_t>(bmp[at + 2]) << 16 |
+                                         static_cast<std::uint32_t>(bmp[at + 3]) << 24);
+    };
+    const std::size_t pixels = static_cast<std::size_t>(le32(10));
+    const std::int32_t width = le32(18), height = le32(22);
+    const int bits = bmp[28] | bmp[29] << 8;
+    const std::size_t stride = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
+    if (height <= 0 || pixels + stride * static_cast<std::size_t>(height) > bmp.size()) return {};
+    plat::Bytes out = bmp;
+    for (std::int32_t row = 0; row < height; ++row)
+        std::copy_n(bmp.begin() + static_cast<std::ptrdiff_t>(pixels + stride * static_cast<std::size_t>(height - 1 - row)),
+                    stride, out.begin() + static_cast<std::ptrdiff_t>(pixels + stride * static_cast<std::size_t>(row)));
+    const std::uint32_t negated = static_cast<std::uint32_t>(-height);
+    for (std::size_t i = 0; i < 4; ++i) out[22 + i] = static_cast<std::uint8_t>(negated >> (8 * i));
+    return out;
+}
+
 // A GIF of one colour. Qt writes no GIF, so the file is put together here: a clear code
 // before every second pixel keeps the codes 3 bits wide and the data uncompressed.
 inline plat::Bytes SolidGif(int w, int h, QRgb colour) {

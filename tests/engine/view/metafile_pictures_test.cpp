@@ -1,14 +1,21 @@
 // Windows metafiles as the pictures of figures: a picture box and a picture fill, painted
 // through the view at the size the page shows them, beside figures they must not disturb.
+#include "engine/objects/datamanager.h"
 #include "engine/objects/picture.h"
 #include "engine/objects/richgraph.h"
 #include "engine/objects/simplefigures.h"
 #include "engine/view/page.h"
 #include "engine/view/render_page.h"
 #include "platform/dc.h"
+#include "tests/engine/objects/picture_support.h"
+#include "tests/engine/view/view_fixture.h"
 #include "tests/platform/metafile_fixtures.h"
 
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 using mftest::Bytes;
 using plat::Colour;
@@ -79,6 +86,87 @@ plat::Bytes Page(bool withPictures) {
     hatched->fillColor = 0x00FF00;
     page->AddObject(std::move(hatched));
     return WriteDocument(list);
+}
+
+// Pictures drawn with raster operations (red masked in, an XOR fill, an inversion, nothing:
+// one per quadrant) among figures of other kinds: a picture box stretched over a yellow
+// rectangle, an ellipse filled with the picture over a blue one, a picture box with the
+// picture in its middle on the page, and around them text, hatches, a picture fill of
+// another kind, a shadow and a wide arrow.
+constexpr CRect kOnYellow{50, 50, 450, 450}, kOnBlue{550, 50, 950, 450}, kOnPage{50, 550, 450, 950};
+constexpr std::int32_t kTextBox = 0, kPlainRectangle = 2, kEllipse = 10, kStar = 62, kRightArrowLine = 82;
+
+plat::Bytes QuadrantsWmf() { return ToBytes(mftest::RasterOpQuadrants().Placeable(0, 0, 40, 40, 96)); }
+
+void FillRasterOpPage(CViewPage& page) {
+    auto rectangle = [&](CRect r, Colour fill) {
+        auto g = std::make_unique<CRichGraph>(kPlainRectangle);
+        g->rect = r;
+        g->fillKind = FILL_COLOR;
+        g->fillColor = fill;
+        page.AddObject(std::move(g));
+    };
+    rectangle(kOnYellow, 0x00FFFF);
+    auto box = std::make_unique<CPictureBox>();
+    box->rect = kOnYellow;
+    box->placement = PP_STRETCH;
+    EXPECT_TRUE(box->picture.SetFileBytes(QuadrantsWmf()));
+    page.AddObject(std::move(box));
+    rectangle(kOnBlue, 0xFF0000);
+    auto filled = std::make_unique<CRichGraph>(kEllipse);
+    filled->rect = kOnBlue;
+    filled->fillKind = FILL_PICTURE;
+    filled->picPlacement = PP_STRETCH;
+    EXPECT_TRUE(filled->picture.SetFileBytes(QuadrantsWmf()));
+    page.AddObject(std::move(filled));
+    auto middle = std::make_unique<CPictureBox>();
+    middle->rect = kOnPage;
+    middle->placement = PP_MIDDLE;
+    EXPECT_TRUE(middle->picture.SetFileBytes(QuadrantsWmf()));
+    page.AddObject(std::move(middle));
+
+    auto text = std::make_unique<CRichGraph>(kTextBox);
+    text->rect = CRect{1050, 50, 1450, 250};
+    const std::string texts = std::string("\x01") + "raster" + std::string("\0\0", 2);
+    text->SetProperty(PROPKEY_TEXTS, texts.data(), static_cast<std::uint16_t>(texts.size()));
+    page.AddObject(std::move(text));
+    auto hatched = std::make_unique<CRichGraph>(kEllipse);
+    hatched->rect = CRect{1050, 300, 1450, 600};
+    hatched->fillKind = FILL_HATCH;
+    hatched->hatchIndex = 4;
+    hatched->fillColor = 0x00FF00;
+    page.AddObject(std::move(hatched));
+    auto star = std::make_unique<CRichGraph>(kStar);
+    star->rect = CRect{550, 550, 950, 950};
+    star->fillKind = FILL_PICTURE;
+    star->picPlacement = PP_TILE;
+    EXPECT_TRUE(star->picture.SetFileBytes(picture_test::SolidGif(8, 8, qRgb(0, 0, 255))));
+    page.AddObject(std::move(star));
+    auto shadowed = std::make_unique<CRichGraph>(kRectangle);
+    shadowed->rect = CRect{1050, 650, 1450, 950};
+    shadowed->shadowDir = 2;
+    page.AddObject(std::move(shadowed));
+    auto arrow = std::make_unique<CRichGraph>(kRightArrowLine);
+    arrow->rect = CRect{50, 1000, 1450, 1100};
+    arrow->lineWidth = 80;
+    page.AddObject(std::move(arrow));
+}
+
+plat::Bytes RasterOpPage() {
+    CViewPageList list;
+    FillRasterOpPage(*list.ResetToOnePage());
+    return WriteDocument(list);
+}
+
+// The picture's quadrants inside `box` (pixels): red, ground ^ red, ~ground, ground.
+void ExpectQuadrants(const QImage& image, QRect box, QRgb ground, const char* what) {
+    const QRgb d = ground & 0xFFFFFF;
+    const QRgb want[4] = {kRed, (d ^ 0xFF0000) | 0xFF000000, (~d & 0xFFFFFF) | 0xFF000000, ground | 0xFF000000};
+    for (int i = 0; i < 4; ++i) {
+        const int x = box.left() + box.width() * (1 + 2 * (i % 2)) / 4;
+        const int y = box.top() + box.height() * (1 + 2 * (i / 2)) / 4;
+        EXPECT_EQ(At(image, x, y), want[i]) << what << ", quadrant " << i << " at " << x << "," << y;
+    }
 }
 
 QImage Render(const plat::Bytes& doc, int zoom) {
@@ -163,4 +251,77 @@ TEST(MetafilePictures, FiguresPaintedAfterThePicturesAreUntouchedByThem) {
                   without.copy(from, 0, without.width() - from, without.height()));
         EXPECT_NE(with, without);
     }
+}
+
+TEST(MetafilePictures, RasterOperationsActOnWhatLiesUnderThePicture) {
+    for (int zoom : {1000, 700, 1500}) {
+        SCOPED_TRACE(zoom);
+        const QImage image = Render(RasterOpPage(), zoom);
+        ASSERT_FALSE(image.isNull());
+        const double px = 96.0 / 254.0 * zoom / 1000.0;  // pixels per 0.1 mm
+        auto pixels = [px](CRect r) {
+            return QRect(QPoint(int(r.left * px), int(r.top * px)), QPoint(int(r.right * px), int(r.bottom * px)));
+        };
+        ExpectQuadrants(image, pixels(kOnYellow), 0xFFFFFF00, "picture box on yellow");
+        ExpectQuadrants(image, pixels(kOnBlue), kBlue, "ellipse filled on blue");
+        // In its middle at its natural size (40 pixels at 100 %), on the white page.
+        const int side = 40 * zoom / 1000;
+        const QRect middle(pixels(kOnPage).center() - QPoint(side / 2, side / 2), QSize(side, side));
+        ExpectQuadrants(image, middle, kWhite, "picture box on the page");
+    }
+}
+
+TEST(MetafilePictures, RasterOperationPicturesLeaveTheirNeighboursAsTheyAre) {
+    CViewPageList without;
+    CViewPage* page = without.ResetToOnePage();
+    FillRasterOpPage(*page);
+    // The same page with pictures that draw nothing.
+    for (int i = 0; i < page->ObjectCount(); ++i) {
+        if (auto* box = dynamic_cast<CPictureBox*>(page->ObjectAt(i))) box->picture.Clear();
+        if (auto* g = dynamic_cast<CRichGraph*>(page->ObjectAt(i)); g && g->picture.Format() == PictureFormat::Wmf)
+            g->picture.Clear();
+    }
+    const QImage with = Render(RasterOpPage(), 1000);
+    const QImage plain = Render(WriteDocument(without), 1000);
+    ASSERT_FALSE(with.isNull());
+    const int from = int(1000 * 96.0 / 254.0);
+    EXPECT_EQ(with.copy(from, 0, with.width() - from, with.height()), plain.copy(from, 0, plain.width() - from, plain.height()));
+    const int below = int(1000 * 96.0 / 254.0);
+    EXPECT_EQ(with.copy(0, below, with.width(), with.height() - below), plain.copy(0, below, plain.width(), plain.height() - below));
+}
+
+// In a window that shows part of the page: scrolled, and repainted a strip at a time.
+class RasterOpViewTest : public viewtest::ViewTest {};
+
+TEST_F(RasterOpViewTest, AScrolledViewAndAPartialRepaintShowTheSamePixels) {
+    view->resize(300, 220);
+    FillRasterOpPage(Page());
+    view->UpdateScrollRanges();
+    const QImage whole = view->RenderClientArea();
+    ASSERT_FALSE(whole.isNull());
+    const QPoint yellow = PixelOf({kOnYellow.left, kOnYellow.top});
+    ExpectQuadrants(whole, QRect(yellow, PixelOf({kOnYellow.right, kOnYellow.bottom})), 0xFFFFFF00, "unscrolled");
+
+    QScrollBar* h = view->horizontalScrollBar();
+    QScrollBar* v = view->verticalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    ASSERT_GT(v->maximum(), 0);
+    h->setValue(h->value() + 1);
+    v->setValue(v->value() + 1);
+    const QPoint shift = yellow - PixelOf({kOnYellow.left, kOnYellow.top});
+    ASSERT_GT(shift.x(), 0);
+    ASSERT_GT(shift.y(), 0);
+    const QImage scrolled = view->RenderClientArea();
+    const QRect overlap = whole.rect().adjusted(shift.x(), shift.y(), 0, 0);
+    EXPECT_EQ(scrolled.copy(overlap.translated(-shift)), whole.copy(overlap));
+    ExpectQuadrants(scrolled, QRect(PixelOf({kOnYellow.left, kOnYellow.top}), PixelOf({kOnYellow.right, kOnYellow.bottom})),
+                    0xFFFFFF00, "scrolled");
+
+    // A strip across the pictures, painted alone, as an exposed strip is.
+    QImage strip(view->viewport()->size(), QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    plat::Dc dc(strip);
+    const QRect part(13, 21, 251, 37);
+    view->PaintClient(dc, part);
+    EXPECT_EQ(strip.copy(part), scrolled.copy(part));
 }
