@@ -169,6 +169,14 @@ void DesignerWindow::BuildUnits() {
     exportMenu_ = new QMenu(U("导出为"), this);
     exportMenu_->addAction(U("导出为文件..."), this, [this] { ExportToFile(); });
     exportMenu_->addAction(U("导出为字节集文本常量..."), this, [this] { ExportAsTextConstant(); });
+
+    // Enter in an edit presses no button: the window is a dialog only to be modal, and Qt would
+    // make one of a dialog's buttons the default that Enter presses, 创建 or 刷新预览窗框 by
+    // the order of focus, from the middle of a step being edited.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 }
 
 void DesignerWindow::OnDesignerCreated() {
@@ -599,11 +607,17 @@ void DesignerWindow::OnDesignerDestroyed() {
     store_.Close();
 }
 
+void DesignerWindow::done(int r) {
+    if (!OnDesignerMayClose()) return;
+    QDialog::done(r);
+}
+
 void DesignerWindow::closeEvent(QCloseEvent* e) {
-    if (OnDesignerMayClose())
-        e->accept();
+    // A shown window closes through reject(), which asks; a hidden one is asked here.
+    if (isVisible())
+        QDialog::closeEvent(e);
     else
-        e->ignore();
+        e->setAccepted(OnDesignerMayClose());
 }
 
 // --- Exports ------------------------------------------------------------------------------

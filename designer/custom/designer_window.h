@@ -115,6 +115,10 @@ public:
     // The background colour an edit shows, as the program set it.
     static plat::ColorRef EditBackground(const QLineEdit* edit);
 
+    // Every way out of the window (Esc, the close button, reject(), accept()) comes here, and
+    // the window stays open when the store question keeps it.
+    void done(int r) override;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
