@@ -33,6 +33,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace custom {
 
@@ -126,6 +127,9 @@ private:
     void BuildUnits();
     void BuildActionTables();
     void CreateParamRows();
+    void PlaceBelowTitle(QGroupBox* group);
+    static QTreeWidgetItem* NewStepItem(const QString& line);
+    static void SetStepLine(QTreeWidgetItem* item, const QString& line);
     void SetEditBackground(QLineEdit* edit, plat::ColorRef color);
     int CurrentStepItem() const;  // −1 for none
     void SetCurrentStepItem(int index);
@@ -141,6 +145,7 @@ private:
     QGroupBox* previewGroup_ = nullptr;
     QCheckBox* borderCheck_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
+    QGroupBox* helpGroup_ = nullptr;
     QPlainTextEdit* helpEdit_ = nullptr;
     QComboBox* figureList_ = nullptr;
     QTreeWidget* stepTree_ = nullptr;

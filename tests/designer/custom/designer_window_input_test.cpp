@@ -12,10 +12,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QWindow>
 
@@ -451,6 +455,75 @@ TEST_F(DesignerInputTest, CancelWithNoStepSelectedEmptiesTheEditGroup) {
     EXPECT_FALSE(w.remarkEdit()->isEnabled());
     EXPECT_EQ(treeCount(), 0);
     EXPECT_TRUE(state.drawSteps.empty());
+}
+
+TEST_F(DesignerInputTest, ALongStepLineCanBeReadWhole) {
+    DesignerWindow& w = openShown();
+    createByClick("f");
+    addByInput(21, {"1"});
+    QTreeWidget* tree = w.stepTree();
+    const QString shortLine = treeLine(0);
+    QApplication::processEvents();
+    EXPECT_GE(tree->header()->sectionSize(0), tree->viewport()->width()) << "a short line is selected across the row";
+    EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(tree->topLevelItem(0)->toolTip(0), shortLine);
+
+    addByInput(18, {"{宽}*1/8", "{高}*1/8", "{宽}*7/8", "{高}*7/8", "{宽}/2", "0", "{宽}", "{高}/2", "450"});
+    ASSERT_EQ(treeCount(), 2);
+    const QString longLine = treeLine(1);
+    QApplication::processEvents();
+    const int textWidth = tree->fontMetrics().horizontalAdvance(longLine);
+    ASSERT_GT(textWidth, tree->viewport()->width()) << "the line is longer than the tree";
+    EXPECT_GE(tree->header()->sectionSize(0), textWidth) << "the column holds the whole line";
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0) << "and the tree scrolls to it";
+    EXPECT_EQ(tree->topLevelItem(1)->toolTip(0), longLine);
+
+    // A modified line keeps its tooltip up to date.
+    clickStep(1);
+    clickButton("修改(&E)");
+    type(w.paramEdit(9), U("900"));
+    clickButton("确定(&Y)");
+    EXPECT_EQ(tree->topLevelItem(1)->toolTip(0), treeLine(1));
+    EXPECT_TRUE(treeLine(1).contains(U("900")));
+}
+
+TEST_F(DesignerInputTest, GroupBoxContentsSitBelowTheirTitles) {
+    DesignerWindow& w = openShown();
+    createByClick("f");
+    clickButton("添加(&A)");
+    pickWithMouse(w.actionCombo(), 10);  // all nine rows
+    const QList<QGroupBox*> groups = w.findChildren<QGroupBox*>();
+    ASSERT_EQ(groups.size(), 3);
+    for (QGroupBox* g : groups) {
+        SCOPED_TRACE(g->title().toStdString());
+        QStyleOptionGroupBox option;
+        option.initFrom(g);
+        option.text = g->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect title = g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
+        const QRect inside = g->contentsRect();
+        for (QWidget* child : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisibleTo(&w)) continue;
+            SCOPED_TRACE(child->metaObject()->className());
+            EXPECT_GT(child->y(), title.bottom()) << "below the title";
+            EXPECT_GT(child->y(), inside.top()) << "below the frame's top line";
+            EXPECT_LE(child->geometry().bottom(), inside.bottom()) << "inside the frame";
+            EXPECT_GE(child->x(), inside.left());
+            EXPECT_LE(child->geometry().right(), inside.right());
+        }
+    }
+    // The contents keep their places from the window's design relative to one another.
+    const QPoint ok = w.okButton()->pos();
+    EXPECT_EQ(ok.x(), 273);
+    EXPECT_EQ(w.actionCombo()->pos() - ok, QPoint(72 - 273, 21 - 16));
+    EXPECT_EQ(w.remarkEdit()->pos() - ok, QPoint(72 - 273, 48 - 16));
+    EXPECT_EQ(w.paramEdit(1)->pos() - ok, QPoint(72 - 273, 75 - 16));
+    EXPECT_EQ(w.paramDescLabel(9)->pos() - ok, QPoint(128 - 273, 77 + 8 * 24 - 16));
+    EXPECT_EQ(w.actionGroup()->pos(), QPoint(328, 224));
+    EXPECT_EQ(w.actionGroup()->width(), 392);
+    QWidget* canvas = w.preview().widget();
+    EXPECT_EQ(canvas->size(), QSize(160, 144)) << "the preview canvas keeps its size";
+    EXPECT_EQ(w.borderCheck()->pos() - canvas->pos(), QPoint(0, 168 - 16));
 }
 
 }  // namespace

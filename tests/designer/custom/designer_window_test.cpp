@@ -42,7 +42,11 @@ TEST_F(DesignerWindowTest, FirstOpeningCreatesTheStoreAndShowsNothing) {
     EXPECT_FALSE(w.actionCombo()->isEnabled());
     EXPECT_EQ(w.actionCombo()->count(), 26);
     EXPECT_EQ(w.paramNameLabel(3)->text(), U("   参数3："));
-    EXPECT_EQ(w.paramEdit(9)->geometry(), QRect(72, 75 + 8 * 24, 48, 20));
+    // Row i lies 24 × (i − 1) below row 1, which keeps its template's left edge and size; how
+    // far down the rows start depends on the group box's title (GroupBoxContentsSitBelowTheirTitles).
+    EXPECT_EQ(w.paramEdit(1)->geometry().left(), 72);
+    EXPECT_EQ(w.paramEdit(1)->geometry().size(), QSize(48, 20));
+    EXPECT_EQ(w.paramEdit(9)->geometry(), w.paramEdit(1)->geometry().translated(0, 8 * 24));
     EXPECT_TRUE(prompts.said.empty());
 
     prompts.AnswerInput(std::nullopt);
