@@ -6,7 +6,6 @@
 #include "designer/custom/compiler.h"
 #include "designer/custom/step_blob.h"
 #include "platform/gbk.h"
-#include "platform/ui/clipboard.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
