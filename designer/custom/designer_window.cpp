@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,9 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <climits>
 
 namespace custom {
 
@@ -61,6 +65,22 @@ constexpr char kHelpText[] =
 constexpr char kBackgroundProperty[] = "ostrandBackground";
 constexpr plat::ColorRef kWhite = 0x00FFFFFF;
 constexpr plat::ColorRef kYellow = 0x0000FFFF;
+// Below a group box's frame line: the line itself and its one-pixel highlight.
+constexpr int kTitleGap = 2;
+
+// A tree whose one column is at least as wide as its viewport, so that a short line is
+// selected across the whole row while a long one widens the column.
+class StepTree : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    // A scroll area's resize events are its viewport's.
+    void resizeEvent(QResizeEvent* e) override {
+        header()->setMinimumSectionSize(viewport()->width());
+        QTreeWidget::resizeEvent(e);
+    }
+};
 
 template <class W>
 W* Place(W* w, int left, int top, int width, int height) {
@@ -76,6 +96,7 @@ DesignerWindow::DesignerWindow(const DesignerContext& context, QWidget* parent)
     setFixedSize(733, 586);
     BuildUnits();
     OnDesignerCreated();
+    for (QGroupBox* group : {previewGroup_, helpGroup_, actionGroup_}) PlaceBelowTitle(group);
 }
 
 DesignerWindow::~DesignerWindow() {
@@ -109,8 +130,8 @@ void DesignerWindow::BuildUnits() {
     refreshButton_->setFlat(true);
     connect(refreshButton_, &QPushButton::clicked, this, [this] { RefreshPreview(); });
 
-    auto* helpGroup = Place(new QGroupBox(U("使用说明："), this), 424, 8, 296, 200);
-    helpEdit_ = Place(new QPlainTextEdit(helpGroup), 8, 16, 280, 176);
+    helpGroup_ = Place(new QGroupBox(U("使用说明："), this), 424, 8, 296, 200);
+    helpEdit_ = Place(new QPlainTextEdit(helpGroup_), 8, 16, 280, 176);
     helpEdit_->setPlainText(U(kHelpText).replace(U("\r\n"), U("\n")));
 
     Place(new QLabel(U("现有图形列表："), this), 8, 8, 102, 16);
@@ -124,9 +145,14 @@ void DesignerWindow::BuildUnits() {
     connect(remove, &QPushButton::clicked, this, [this] { DeleteFigure(); });
 
     Place(new QLabel(U("绘图步骤："), this), 10, 96, 80, 16);
-    stepTree_ = Place(new QTreeWidget(this), 8, 120, 216, 392);
+    stepTree_ = Place(new StepTree(this), 8, 120, 216, 392);
     stepTree_->setHeaderHidden(true);
     stepTree_->setRootIsDecorated(false);
+    // A step line is as long as its parameters make it: the column takes the longest line, the
+    // tree scrolls sideways to it, and each line's tooltip holds it whole.
+    stepTree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    stepTree_->header()->setStretchLastSection(false);
+    stepTree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(stepTree_, &QTreeWidget::currentItemChanged, this, [this] { OnStepSelected(); });
 
     struct ButtonRow {
@@ -170,6 +196,46 @@ void DesignerWindow::BuildUnits() {
     exportMenu_ = new QMenu(U("导出为"), this);
     exportMenu_->addAction(U("导出为文件..."), this, [this] { ExportToFile(); });
     exportMenu_->addAction(U("导出为字节集文本常量..."), this, [this] { ExportAsTextConstant(); });
+
+    // Enter in an edit presses no button: the window is a dialog only to be modal, and Qt would
+    // make one of a dialog's buttons the default that Enter presses, 创建 or 刷新预览窗框 by
+    // the order of focus, from the middle of a step being edited.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
+// The contents of a group box are placed 16 pixels below its top, which suits a title of one
+// line of 9-point text across the frame line; the styles here draw the title above the frame
+// line and need more. The contents go down together as far as the title needs, and the box
+// grows by what then no longer fits inside its frame.
+void DesignerWindow::PlaceBelowTitle(QGroupBox* group) {
+    const QList<QWidget*> children = group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (children.isEmpty()) return;
+    int top = INT_MAX;
+    int bottom = INT_MIN;
+    for (const QWidget* w : children) {
+        top = std::min(top, w->y());
+        bottom = std::max(bottom, w->y() + w->height());
+    }
+    const int shift = group->contentsRect().top() + kTitleGap - top;
+    if (shift <= 0) return;
+    for (QWidget* w : children) w->move(w->x(), w->y() + shift);
+    const QRect inside = group->contentsRect();
+    const int overflow = bottom + shift - (inside.y() + inside.height());
+    if (overflow > 0) group->resize(group->width(), group->height() + overflow);
+}
+
+QTreeWidgetItem* DesignerWindow::NewStepItem(const QString& line) {
+    auto* item = new QTreeWidgetItem;
+    SetStepLine(item, line);
+    return item;
+}
+
+void DesignerWindow::SetStepLine(QTreeWidgetItem* item, const QString& line) {
+    item->setText(0, line);
+    item->setToolTip(0, line);
 }
 
 void DesignerWindow::OnDesignerCreated() {
@@ -369,11 +435,11 @@ void DesignerWindow::ApplyStepEdit() {
     switch (state_.editMode) {
     case EDIT_MODIFY:
         steps[static_cast<std::size_t>(p - 1)] = step;
-        stepTree_->topLevelItem(p - 1)->setText(0, line);
+        SetStepLine(stepTree_->topLevelItem(p - 1), line);
         break;
     case EDIT_ADD:
         steps.push_back(step);
-        stepTree_->addTopLevelItem(new QTreeWidgetItem(QStringList{line}));
+        stepTree_->addTopLevelItem(NewStepItem(line));
         SetCurrentStepItem(p);
         break;
     case EDIT_INSERT:
@@ -443,7 +509,7 @@ void DesignerWindow::RebuildStepTree() {
     }
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(state_.drawSteps.size()));
-    for (const DrawStep& s : state_.drawSteps) items.append(new QTreeWidgetItem(QStringList{FormatStepLine(s)}));
+    for (const DrawStep& s : state_.drawSteps) items.append(NewStepItem(FormatStepLine(s)));
     QSignalBlocker quiet(stepTree_);
     stepTree_->addTopLevelItems(items);
     stepTree_->setCurrentItem(nullptr);
@@ -600,11 +666,17 @@ void DesignerWindow::OnDesignerDestroyed() {
     store_.Close();
 }
 
+void DesignerWindow::done(int r) {
+    if (!OnDesignerMayClose()) return;
+    QDialog::done(r);
+}
+
 void DesignerWindow::closeEvent(QCloseEvent* e) {
-    if (OnDesignerMayClose())
-        e->accept();
+    // A shown window closes through reject(), which asks; a hidden one is asked here.
+    if (isVisible())
+        QDialog::closeEvent(e);
     else
-        e->ignore();
+        e->setAccepted(OnDesignerMayClose());
 }
 
 // --- Exports ------------------------------------------------------------------------------

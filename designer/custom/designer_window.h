@@ -33,6 +33,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace custom {
 
@@ -115,6 +116,10 @@ public:
     // The background colour an edit shows, as the program set it.
     static plat::ColorRef EditBackground(const QLineEdit* edit);
 
+    // Every way out of the window (Esc, the close button, reject(), accept()) comes here, and
+    // the window stays open when the store question keeps it.
+    void done(int r) override;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -122,6 +127,9 @@ private:
     void BuildUnits();
     void BuildActionTables();
     void CreateParamRows();
+    void PlaceBelowTitle(QGroupBox* group);
+    static QTreeWidgetItem* NewStepItem(const QString& line);
+    static void SetStepLine(QTreeWidgetItem* item, const QString& line);
     void SetEditBackground(QLineEdit* edit, plat::ColorRef color);
     int CurrentStepItem() const;  // −1 for none
     void SetCurrentStepItem(int index);
@@ -137,6 +145,7 @@ private:
     QGroupBox* previewGroup_ = nullptr;
     QCheckBox* borderCheck_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
+    QGroupBox* helpGroup_ = nullptr;
     QPlainTextEdit* helpEdit_ = nullptr;
     QComboBox* figureList_ = nullptr;
     QTreeWidget* stepTree_ = nullptr;

@@ -1,4 +1,4 @@
-#include "designer/custom/designer_window.h"
+#include "tests/designer/custom/designer_window_fixture.h"
 
 #include "designer/custom/compiler.h"
 #include "designer/custom/step_blob.h"
@@ -31,74 +31,7 @@
 
 namespace {
 
-using custom::DesignerWindow;
-using plat::MessageAnswer;
-
-// OK boxes are answered at once and remembered; questions take the script's answers.
-class DesignerPrompts : public plat::ScriptedPrompts {
-public:
-    MessageAnswer Message(const plat::MessageRequest& r, QWidget* parent) override {
-        said.push_back(r.text);
-        icons.push_back(r.icon);
-        if (r.buttons == plat::MessageButtons::Ok) return MessageAnswer::Ok;
-        return ScriptedPrompts::Message(r, parent);
-    }
-    std::vector<QString> said;
-    std::vector<plat::MessageIcon> icons;
-};
-
-QString U(const char* s) { return QString::fromUtf8(s); }
-
-const plat::Bytes kLineProgram = {1, 0, 0, 0, 0, 0, 0xFF, 0x1F, 0xFF, 0x1F, 0, 0};
-
-class DesignerWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        prompts.SetUnansweredHandler([](const QString& what) { ADD_FAILURE() << "unscripted: " << what.toStdString(); });
-        context.runtime = &runtime;
-        context.state = &state;
-        context.customDrawingData = &customData;
-        context.programDirectory = dir.path();
-    }
-    void TearDown() override {
-        window.reset();
-        EXPECT_TRUE(prompts.AllAnswersUsed());
-    }
-    DesignerWindow& open() {
-        window = std::make_unique<DesignerWindow>(context);
-        return *window;
-    }
-    // As the user does it: 添加 or 插入, choose the action, type the parameters, 确定.
-    void addStep(int action, std::initializer_list<const char*> params, bool insert = false) {
-        DesignerWindow& w = *window;
-        insert ? w.OnInsertStep() : w.OnAddStep();
-        w.actionCombo()->setCurrentIndex(action);
-        w.OnActionSelected();
-        int i = 1;
-        for (const char* p : params) w.paramEdit(i++)->setText(U(p));
-        w.ApplyStepEdit();
-    }
-    void createFigure(const QString& name) {
-        prompts.AnswerInput(name);
-        window->CreateFigure();
-    }
-    int treeCount() const { return window->stepTree()->topLevelItemCount(); }
-    QString treeLine(int i) const { return window->stepTree()->topLevelItem(i)->text(0); }
-    int currentStep() const {
-        auto* t = window->stepTree();
-        return t->currentItem() ? t->indexOfTopLevelItem(t->currentItem()) : -1;
-    }
-    QString lastSaid() const { return prompts.said.empty() ? QString() : prompts.said.back(); }
-
-    QTemporaryDir dir;
-    rt::Runtime runtime;
-    custom::DesignerState state;
-    plat::Bytes customData{9, 9};
-    custom::DesignerContext context;
-    DesignerPrompts prompts;
-    plat::ScopedPrompts scoped{prompts};
-    std::unique_ptr<DesignerWindow> window;
-};
+using namespace designertest;
 
 TEST_F(DesignerWindowTest, FirstOpeningCreatesTheStoreAndShowsNothing) {
     state.drawSteps = {custom::DrawStep{}};
@@ -114,7 +47,11 @@ TEST_F(DesignerWindowTest, FirstOpeningCreatesTheStoreAndShowsNothing) {
     EXPECT_FALSE(w.actionCombo()->isEnabled());
     EXPECT_EQ(w.actionCombo()->count(), 26);
     EXPECT_EQ(w.paramNameLabel(3)->text(), U("   参数3："));
-    EXPECT_EQ(w.paramEdit(9)->geometry(), QRect(72, 75 + 8 * 24, 48, 20));
+    // Row i lies 24 × (i − 1) below row 1, which keeps its template's left edge and size; how
+    // far down the rows start depends on the group box's title (GroupBoxContentsSitBelowTheirTitles).
+    EXPECT_EQ(w.paramEdit(1)->geometry().left(), 72);
+    EXPECT_EQ(w.paramEdit(1)->geometry().size(), QSize(48, 20));
+    EXPECT_EQ(w.paramEdit(9)->geometry(), w.paramEdit(1)->geometry().translated(0, 8 * 24));
     EXPECT_TRUE(prompts.said.empty());
 
     prompts.AnswerInput(std::nullopt);
