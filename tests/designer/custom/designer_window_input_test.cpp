@@ -6,6 +6,7 @@
 #include "designer/custom/compiler.h"
 #include "designer/custom/step_blob.h"
 #include "platform/gbk.h"
+#include "tests/support/gbk_text.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -404,7 +405,7 @@ TEST_F(DesignerInputTest, AShownStepWithAnEmptyRemarkShowsItsActionsDescription)
     auto step = [](int action, const char* remark) {
         custom::DrawStep s;
         s.action = action;
-        s.remark = plat::Gbk(remark);
+        s.remark = testtext::GbkOf(remark);
         for (int i = 0; i < custom::GetParamCount(action); ++i) s.params[static_cast<std::size_t>(i)] = "1";
         return s;
     };
@@ -431,7 +432,7 @@ TEST_F(DesignerInputTest, AShownStepWithAnEmptyRemarkShowsItsActionsDescription)
     clickStep(0);
     clickButton("修改(&E)");
     clickButton("确定(&Y)");
-    EXPECT_EQ(state.drawSteps[0].remark, plat::Gbk(cases[0].remark));
+    EXPECT_EQ(state.drawSteps[0].remark, testtext::GbkOf(cases[0].remark));
 }
 
 TEST_F(DesignerInputTest, CancelWithNoStepSelectedEmptiesTheEditGroup) {
