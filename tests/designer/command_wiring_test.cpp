@@ -108,6 +108,7 @@ protected:
         PutProgramFile("other.tpg", file);
     }
 
+    // The undo states shown as the window shows them, for the histories the test sets up.
     ds::UndoStateSink shown() {
         return [this](bool u, bool r) {
             window->standardItem(9)->setEnabled(u);
@@ -467,6 +468,21 @@ TEST_F(CommandWiringTest, EveryMenuItemButtonAndKeyRunsItsCanvasCommand) {
             EXPECT_NE(std::find(items.begin(), items.end(), a), items.end());
         }
     EXPECT_EQ(items.size(), menuRows);
+    // And every button of both toolbars.
+    QStringList captions, captioned;
+    std::vector<int> alignItems;
+    for (const Row& row : rows) {
+        if (row.via.kind == Via::Button)
+            captioned << U(row.via.caption);
+        if (row.via.kind == Via::Align)
+            alignItems.push_back(row.via.item);
+    }
+    for (QAction* a : w.standardToolbar()->actions())
+        if (!a->isSeparator())
+            captions << a->text();
+    EXPECT_EQ(captioned, captions);
+    EXPECT_EQ(alignItems, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(w.alignToolbar()->actions().size(), 10);
 }
 
 }  // namespace
