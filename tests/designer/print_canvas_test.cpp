@@ -215,3 +215,41 @@ TEST_F(PrintCanvasTest, AJobThatCannotStartIsReported) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, U(ds::kPrintJobFailed));
 }
+
+// The printed size is measured against the view as the widget shows it, not against the
+// canvas's own report of its visible area: the view's viewport, in pixels of its screen,
+// turned into 0.1 mm at 100 %.
+TEST_F(PrintCanvasTest, ThePrintedPictureHasTheSizeOfTheViewportOnScreen) {
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed: the page itself is not looked at";
+    rt::FigureWindow c = canvas();
+    c.SetBackColor(0x000000FF);  // red
+    c.SetAllowScroll(false);
+    c.SetStandard(rt::kPropWidth, 500);  // clearly wider than high
+    c.SetStandard(rt::kPropHeight, 200);
+    form->resize(520, 220);
+    form->show();
+    const auto* view = c.widget()->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(view, nullptr);
+    const QWidget* port = view->viewport();
+    ASSERT_EQ(print(true), ds::PrintResult::Printed);
+
+    constexpr int kDpi = 72;
+    const QString pngBase = dir.filePath("viewport");
+    ASSERT_EQ(QProcess::execute(pdftoppm, {"-png", "-r", QString::number(kDpi), "-f", "1", "-l", "1", "-singlefile",
+                                           pdfPath(), pngBase}),
+              0);
+    const QImage page(pngBase + ".png");
+    ASSERT_FALSE(page.isNull());
+    QRect red;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor p = page.pixelColor(x, y);
+            if (p.red() > 200 && p.green() < 60 && p.blue() < 60)
+                red |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(red.isEmpty()) << "the canvas is not on the page";
+    EXPECT_NEAR(red.width(), port->width() * double(kDpi) / port->logicalDpiX(), 3.0);
+    EXPECT_NEAR(red.height(), port->height() * double(kDpi) / port->logicalDpiY(), 3.0);
+}

@@ -3,6 +3,10 @@
 #include "tests/designer/main_window_fixture.h"
 
 #include "designer/settings_dialog.h"
+#include "engine/objects/basecom.h"
+#include "engine/unit/canvas_wnd.h"
+#include "engine/view/page.h"
+#include "engine/view/viewwnd.h"
 #include "platform/gbk.h"
 
 #include <QStatusBar>
@@ -17,14 +21,27 @@ TEST_F(MainWindowTest, CatalogueHasSixGroupsOf111EntriesCarryingTheirKinds) {
     ds::MainWindow& w = Start();
     struct Row {
         const char* group;
-        int first, last;
-        const char* firstName;
-        const char* lastName;
+        int first;
+        const char* names;  // every entry of the group, in order
     };
     const Row rows[] = {
-        {"基本图形", 0, 28, "自定义", "尺寸线"}, {"流程图", 29, 56, "过程", "显示"},
-        {"标注", 57, 58, "矩形标注", "圆角矩形标注"}, {"星", 59, 63, "爆炸形1", "八角星"},
-        {"箭头", 64, 77, "左箭头", "燕尾"},        {"线", 78, 110, "斜线", "右下箭头竖折线"},
+        {"基本图形", 0,
+         "自定义,简单文本框,曲线,矩形,平形四边形,梯形,菱形,圆角矩形,八边形,等腰三角形,右三角,椭圆,六边形,十字形,"
+         "正五边形,圆柱形,圆锥形,立方体,棱台,折角形,笑脸,同心圆,禁止符,闪电形,缺角矩形,弧,饼,弦,尺寸线"},
+        {"流程图", 29,
+         "过程,可选过程,决策,数据,预定义过程,内部存贮,文档,多文档,终止,准备,人工输入,人工操作,联系,离页连接符,"
+         "卡片,资料带,汇总连接,或者,对照,排序,摘录,合并,库存数据,延期,顺序访问存贮器,磁盘,直接访问存贮器,显示"},
+        {"标注", 57, "矩形标注,圆角矩形标注"},
+        {"星", 59, "爆炸形1,爆炸形2,十字星,五角星,八角星"},
+        {"箭头", 64,
+         "左箭头,右箭头,上箭头,下箭头,左右箭头,上下箭头,十字箭头,丁字箭头,圆角右箭头,直角上箭头,虚尾箭头,燕尾箭头,"
+         "五边形箭头,燕尾"},
+        {"线", 78,
+         "斜线,横线,竖线,左箭头横线,右箭头横线,双向箭头横线,上箭头竖线,下箭头竖线,双向箭头竖线,左上直角线,左下直角线,"
+         "右上直角线,右下直角线,左上箭头直角线,左下箭头直角线,右上箭头直角线,右下箭头直角线,左上箭头横环线,"
+         "左下箭头横环线,右上箭头横环线,右下箭头横环线,左上箭头竖环线,左下箭头竖环线,右上箭头竖环线,右下箭头竖环线,"
+         "左上箭头横折线,左下箭头横折线,右上箭头横折线,右下箭头横折线,左上箭头竖折线,左下箭头竖折线,右上箭头竖折线,"
+         "右下箭头竖折线"},
     };
     QTreeWidget* tree = w.catalogue();
     ASSERT_EQ(tree->topLevelItemCount(), 6);
@@ -34,17 +51,15 @@ TEST_F(MainWindowTest, CatalogueHasSixGroupsOf111EntriesCarryingTheirKinds) {
         QTreeWidgetItem* group = tree->topLevelItem(g);
         EXPECT_EQ(group->text(0), U(rows[g].group));
         EXPECT_FALSE(group->data(0, Qt::UserRole).isValid());
-        ASSERT_EQ(group->childCount(), rows[g].last - rows[g].first + 1);
-        for (int c = 0; c < group->childCount(); ++c)
+        const QStringList names = U(rows[g].names).split(QLatin1Char(','));
+        ASSERT_EQ(group->childCount(), names.size());
+        for (int c = 0; c < group->childCount(); ++c) {
+            EXPECT_EQ(group->child(c)->text(0), names[c]) << "entry " << rows[g].first + c;
             EXPECT_EQ(group->child(c)->data(0, Qt::UserRole).toInt(), rows[g].first + c);
-        EXPECT_EQ(group->child(0)->text(0), U(rows[g].firstName));
-        EXPECT_EQ(group->child(group->childCount() - 1)->text(0), U(rows[g].lastName));
+        }
         entries += group->childCount();
     }
     EXPECT_EQ(entries, 111);
-    const QStringList stars{U("爆炸形1"), U("爆炸形2"), U("十字星"), U("五角星"), U("八角星")};
-    for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(tree->topLevelItem(3)->child(c)->text(0), stars[c]);
 }
 
 TEST_F(MainWindowTest, StartsWithTheExampleOnAWhiteCanvasAndNothingToUndo) {
@@ -143,6 +158,50 @@ TEST_F(MainWindowTest, SelectingAnEntryPreviewsItAtTwiceThePreviewSize) {
     EXPECT_EQ(first.GetDrawingData(), w.documentCanvas().GetFigureInterface(0).GetDrawingData());
     w.catalogue()->setCurrentItem(Entry(0));
     EXPECT_EQ(first.GetDrawingData(), ds::DefaultCustomDrawingData());
+}
+
+// The previewed figure starts half the preview's size in from its top left and is twice the
+// preview's size, in 0.1 mm: a large figure whose top-left part fills the window.
+TEST_F(MainWindowTest, ThePreviewedFigureLiesAtHalfThePreviewSizeAndIsTwiceAsLarge) {
+    ds::MainWindow& w = Start();
+    w.show();
+    QWidget* unit = w.previewCanvas().widget();
+    auto* canvas = dynamic_cast<CCanvasWnd*>(unit);
+    ASSERT_NE(canvas, nullptr);
+    CViewWnd* view = canvas->View();
+    const int pw = unit->width();
+    const int ph = unit->height();
+    ASSERT_GT(pw, 0);
+    ASSERT_GT(ph, 0);
+    for (int kind : {3, 31, 62, 0, 3}) {
+        SCOPED_TRACE(kind);
+        w.catalogue()->setCurrentItem(Entry(kind == 3 ? 11 : 3));
+        w.catalogue()->setCurrentItem(Entry(kind));
+        ASSERT_EQ(view->CurrentPage()->ObjectCount(), 1);
+        const CRect r = view->CurrentPage()->Objects()[0]->rect;
+        EXPECT_EQ(r.left, pw / 2);
+        EXPECT_EQ(r.top, ph / 2);
+        EXPECT_EQ(r.right - r.left, 2 * pw);
+        EXPECT_EQ(r.bottom - r.top, 2 * ph);
+    }
+    // On screen: the rectangle's outline starts at that corner, its right and bottom edges
+    // lie beyond the window.
+    const QImage shown = view->viewport()->grab().toImage();
+    QRect dark;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qGray(shown.pixel(x, y)) < 100)
+                dark |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(dark.isEmpty()) << "the figure is not drawn";
+    CPoint corner{pw / 2, ph / 2};
+    view->LPtoDP(&corner, 1);
+    EXPECT_NEAR(dark.left(), corner.x, 1);
+    EXPECT_NEAR(dark.top(), corner.y, 1);
+    EXPECT_EQ(dark.right(), shown.width() - 1);
+    EXPECT_EQ(dark.bottom(), shown.height() - 1);
+    // 0.1 mm are about 0.38 pixels here: the corner is well inside the window.
+    EXPECT_NEAR(corner.x, pw / 2 * 96 / 254, 2);
+    EXPECT_NEAR(corner.y, ph / 2 * 96 / 254, 2);
 }
 
 TEST_F(MainWindowTest, PreviewDoubleClickCopiesItsProgramIntoTheDocument) {
