@@ -3,8 +3,10 @@
 // 16 bits of its expression's value, the program closed by one 无动作 word.
 //
 // Expressions come from stored figures that anyone may have written, so they are evaluated on a
-// private in-memory connection that can compute and nothing else: no extension loading, no
-// tables to read, a short list of functions, bounded length, depth and work.
+// private in-memory connection that can compute and nothing else: one plain SELECT of the
+// expression (no FROM, no subquery, no compound, no VALUES), no extension loading, no tables
+// to read, a short list of functions, temporary storage in memory, bounded length, depth and
+// work.
 
 #include "designer/custom/draw_step.h"
 #include "designer/custom/sqlite_handles.h"
@@ -47,6 +49,7 @@ private:
 
     SqliteDb db_;
     int progressTicks_ = 0;
+    int selects_ = 0;  // SELECTs the authorizer has seen in the statement being prepared
 };
 
 // The one evaluator of the program (one GUI thread), made on first use.
