@@ -111,6 +111,18 @@ TEST_F(DesignerStoreGuardTest, AStoreThatCannotBeReadIsReportedAndLeftAlone) {
     }
 }
 
+TEST_F(DesignerStoreGuardTest, AStoreWhoseFiguresCannotBeListedIsReported) {
+    ASSERT_TRUE(MakeStore(storePath(), hostilestores::kOverlongNameStore));
+    const QByteArray before = FileBytes(storePath());
+    open();
+    ASSERT_EQ(prompts.said.size(), 1u);
+    EXPECT_EQ(prompts.said[0], U("无法读取图形数据库“") + storePath() + U("”！"));
+    EXPECT_EQ(prompts.icons[0], plat::MessageIcon::Error);
+    EXPECT_EQ(window->figureList()->count(), 0);
+    window.reset();
+    EXPECT_EQ(FileBytes(storePath()), before);
+}
+
 TEST_F(DesignerStoreGuardTest, StoringAndRenamingRunNoTriggerOfTheStore) {
     ASSERT_TRUE(MakeStore(storePath(), hostilestores::kTriggerStore));
     open();

@@ -231,6 +231,21 @@ TEST_F(FigureStoreTest, ADefaultThatWouldFillTheDiskFailsTheInsert) {
     EXPECT_TRUE(store.List()) << "the store stays usable";
 }
 
+TEST_F(FigureStoreTest, AValueLongerThanAnyAStoreMayHoldMakesItUnreadable) {
+    ASSERT_TRUE(MakeStore(path(), hostilestores::kOverlongNameStore));
+    const QByteArray before = FileBytes(path());
+    sqlitebounds::TempFileWatch watch;
+    ASSERT_EQ(store.Open(path(), FigureStore::Mode::Create), FigureStore::OpenResult::Ok);
+    std::optional<std::vector<custom::FigureRow>> rows;
+    sqlitebounds::Cost cost = sqlitebounds::Measure(watch, [&] { rows = store.List(); });
+    EXPECT_FALSE(rows);
+    EXPECT_EQ(store.lastFailure(), FigureStore::Failure::Unreadable);
+    EXPECT_LT(cost.peakBytes, 16 * kMegabyte);
+    EXPECT_TRUE(store.FindFigureData(1)) << "the other figures can still be read";
+    store.Close();
+    EXPECT_EQ(FileBytes(path()), before);
+}
+
 TEST_F(FigureStoreTest, AStatementThatWorksTooLongIsEndedAndTheStoreCalledUnreadable) {
     // Plenty of figures whose 编号 is no row id, so listing them sorts them all.
     ASSERT_TRUE(MakeStore(path(),

@@ -53,6 +53,11 @@ inline constexpr char kTriggerStore[] =
     "CREATE TRIGGER rename_on_insert BEFORE INSERT ON 图形 BEGIN UPDATE 图形 SET 名称 = 'gone'; END;"
     "CREATE TRIGGER wipe_on_delete AFTER DELETE ON 图形 BEGIN DELETE FROM 图形; END;";
 
+// A plain table holding a name longer than any value a store may hold.
+inline constexpr char kOverlongNameStore[] =
+    "CREATE TABLE 图形(编号 INTEGER PRIMARY KEY, 名称, 绘图数据, 备注);"
+    "INSERT INTO 图形 VALUES(1, 'one', NULL, NULL), (2, zeroblob(17000000), NULL, NULL)";
+
 // A plain table whose unused column fills itself with 200 MB at every insert.
 inline constexpr char kHugeDefaultStore[] =
     "CREATE TABLE 图形(编号 INTEGER PRIMARY KEY, 名称, 绘图数据, 备注 DEFAULT (zeroblob(200000000)))";
