@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "designer/custom/figure_store.h"
@@ -54,7 +55,8 @@ bool WriteRawStore(const fs::path& path, const char* sql) {
     fs::remove(path);
     custom::SqliteDb db;
     if (!db.Open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return false;
-    return sqlite3_exec(db.get(), plat::Gbk(sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::optional<std::string> gbk = plat::QStringToGbk(QString::fromUtf8(sql));
+    return gbk && sqlite3_exec(db.get(), gbk->c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace
