@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -29,29 +30,31 @@ bool AllowedFunction(const char* name) {
     return false;
 }
 
-// One evaluation may run this many progress callbacks (each after 1000 virtual machine steps).
-constexpr int kProgressPeriod = 1000;
-constexpr int kMaxProgressTicks = 1000;
-
 }  // namespace
 
-int ParamEvaluator::Authorize(void*, int action, const char* a, const char* b, const char*, const char*) {
+int ParamEvaluator::Authorize(void* self, int action, const char*, const char* b, const char*, const char*) {
+    auto* e = static_cast<ParamEvaluator*>(self);
     switch (action) {
-    case SQLITE_SELECT: return SQLITE_OK;
+    case SQLITE_SELECT:
+        // The statement's own SELECT, and nothing more: a subquery, a compound, a common table
+        // expression, a VALUES list or a window each ask again. Without them the statement
+        // has no rows to join or sort, so neither the sorter nor a temporary table can grow.
+        return ++e->selects_ == 1 ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_FUNCTION: return AllowedFunction(b) ? SQLITE_OK : SQLITE_DENY;
     default:
-        // Reads of any table, recursion, pragmas, attaching and every change are refused.
-        (void)a;
+        // Reads of any table (a FROM clause asks even when it reads no column), recursion,
+        // pragmas, attaching and every change are refused.
         return SQLITE_DENY;
     }
 }
 
 int ParamEvaluator::Progress(void* self) {
     auto* e = static_cast<ParamEvaluator*>(self);
-    return ++e->progressTicks_ > kMaxProgressTicks ? 1 : 0;
+    return ++e->progressTicks_ > e->maxProgressTicks_ ? 1 : 0;
 }
 
-ParamEvaluator::ParamEvaluator() {
+ParamEvaluator::ParamEvaluator(int maxSteps)
+    : progressPeriod_(std::clamp(maxSteps, 1, 1000)), maxProgressTicks_(std::max(maxSteps, 1) / progressPeriod_) {
     if (!db_.Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY)) return;
     sqlite3* db = db_.get();
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
@@ -59,10 +62,20 @@ ParamEvaluator::ParamEvaluator() {
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    // Whatever SQLite keeps aside while it works (a one-row sort, the list of an IN) stays in
+    // memory: an expression never writes a file.
+    if (sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        db_.Close();
+        return;
+    }
+    // One value may not outgrow this, nor may the statement's text and program; with one row
+    // and no loop that bounds the memory an expression can take far below 16 MB, so the
+    // process-wide heap limit, which would also bind the figure store, is not needed.
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 10000);
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 4 * kMaxExpressionChars + 64);
+    sqlite3_limit(db, SQLITE_LIMIT_VDBE_OP, 20000);
     sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, 100);
-    sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 10);
+    sqlite3_limit(db, SQLITE_LIMIT_COMPOUND_SELECT, 1);
     sqlite3_limit(db, SQLITE_LIMIT_COLUMN, 100);
     sqlite3_limit(db, SQLITE_LIMIT_FUNCTION_ARG, 16);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
@@ -71,7 +84,7 @@ ParamEvaluator::ParamEvaluator() {
     sqlite3_limit(db, SQLITE_LIMIT_TRIGGER_DEPTH, 1);
     sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0);
     sqlite3_set_authorizer(db, &ParamEvaluator::Authorize, this);
-    sqlite3_progress_handler(db, kProgressPeriod, &ParamEvaluator::Progress, this);
+    sqlite3_progress_handler(db, progressPeriod_, &ParamEvaluator::Progress, this);
 }
 
 bool ParamEvaluator::HoldsNothing() {
@@ -106,6 +119,7 @@ std::int32_t ParamEvaluator::Evaluate(const QString& text) {
     if (expr.size() > kMaxExpressionChars) return 0;
     std::string sql = "SELECT " + expr.toStdString() + " AS v";
     progressTicks_ = 0;
+    selects_ = 0;
     SqliteStatement q(db_.get(), sql);
     if (!q) return 0;
     int v = q.ColumnByName("v");

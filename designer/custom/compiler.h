@@ -3,8 +3,10 @@
 // 16 bits of its expression's value, the program closed by one 无动作 word.
 //
 // Expressions come from stored figures that anyone may have written, so they are evaluated on a
-// private in-memory connection that can compute and nothing else: no extension loading, no
-// tables to read, a short list of functions, bounded length, depth and work.
+// private in-memory connection that can compute and nothing else: one plain SELECT of the
+// expression (no FROM, no subquery, no compound, no VALUES), no extension loading, no tables
+// to read, a short list of functions, temporary storage in memory, bounded length, depth and
+// work.
 
 #include "designer/custom/draw_step.h"
 #include "designer/custom/sqlite_handles.h"
@@ -22,9 +24,13 @@ inline constexpr char kPlaceholderValue[] = "8191";
 // Longer expressions are not evaluated (their value is 0).
 inline constexpr int kMaxExpressionChars = 1000;
 
+// The virtual machine steps one evaluation may take.
+inline constexpr int kEvaluatorMaxSteps = 1'000'000;
+
 class ParamEvaluator {
 public:
-    ParamEvaluator();
+    // maxSteps bounds the work of one evaluation; only tests ask for less.
+    explicit ParamEvaluator(int maxSteps = kEvaluatorMaxSteps);
     ParamEvaluator(const ParamEvaluator&) = delete;
     ParamEvaluator& operator=(const ParamEvaluator&) = delete;
 
@@ -46,7 +52,10 @@ private:
     static int Progress(void* self);
 
     SqliteDb db_;
+    int progressPeriod_;  // steps between progress callbacks
+    int maxProgressTicks_;
     int progressTicks_ = 0;
+    int selects_ = 0;  // SELECTs the authorizer has seen in the statement being prepared
 };
 
 // The one evaluator of the program (one GUI thread), made on first use.

@@ -262,8 +262,8 @@ void DesignerWindow::OnDesignerCreated() {
     }
     remarkEdit_->clear();
     SetStepEditing(false);
-    OpenFigureStore();
-    FillFigureList();
+    // A store that did not open has nothing to list, and asking again would only wait again.
+    if (OpenFigureStore()) FillFigureList();
     if (figureList_->count() > 0) {
         QSignalBlocker quiet(figureList_);
         figureList_->setCurrentIndex(0);
@@ -525,10 +525,26 @@ void DesignerWindow::OnBorderChecked() { preview_->SetBorder(borderCheck_->isChe
 
 // --- The figure store -------------------------------------------------------------------
 
-void DesignerWindow::OpenFigureStore() {
-    const QString path = QDir(context_.programDirectory).filePath(U(kStoreFileName));
-    if (store_.Open(path, FigureStore::Mode::Create) != FigureStore::OpenResult::Ok)
-        Say(U("无法打开或创建图形数据库“") + path + U("”！"), plat::MessageIcon::Error);
+QString DesignerWindow::StorePath() const { return QDir(context_.programDirectory).filePath(U(kStoreFileName)); }
+
+void DesignerWindow::SayStoreInUse() {
+    Say(U("图形数据库“") + StorePath() + U("”正被其它程序使用，请稍后再试！"), plat::MessageIcon::Error);
+}
+
+void DesignerWindow::SayStoreUnreadable() {
+    Say(U("无法读取图形数据库“") + StorePath() + U("”！"), plat::MessageIcon::Error);
+}
+
+bool DesignerWindow::OpenFigureStore() {
+    switch (store_.Open(StorePath(), FigureStore::Mode::Create)) {
+    case FigureStore::OpenResult::Ok: return true;
+    // The connection stays: once the other program lets go, 创建 and 存储 work again.
+    case FigureStore::OpenResult::InUse: SayStoreInUse(); return false;
+    case FigureStore::OpenResult::Unreadable: SayStoreUnreadable(); return false;
+    default:
+        Say(U("无法打开或创建图形数据库“") + StorePath() + U("”！"), plat::MessageIcon::Error);
+        return false;
+    }
 }
 
 void DesignerWindow::FillFigureList() {
@@ -536,7 +552,14 @@ void DesignerWindow::FillFigureList() {
     figureList_->setCurrentIndex(-1);
     figureList_->clear();
     auto rows = store_.List();
-    if (!rows) return;
+    if (!rows) {
+        // A store that could not be opened has been reported already.
+        if (store_.lastFailure() == FigureStore::Failure::InUse)
+            SayStoreInUse();
+        else if (store_.IsOpen() || store_.lastFailure() == FigureStore::Failure::Unreadable)
+            SayStoreUnreadable();
+        return;
+    }
     for (const FigureRow& r : *rows) figureList_->addItem(FromGbk(r.name), QVariant::fromValue<qlonglong>(r.id));
 }
 

@@ -83,7 +83,7 @@ public:
     void RefreshPreview();
     void OnBorderChecked();
 
-    void OpenFigureStore();
+    bool OpenFigureStore();  // false when the store did not open, after saying why
     void FillFigureList();
     void LoadSelectedFigure();
     // True when what is being edited must stay: the answer was 取消, or 是 and storing failed.
@@ -134,6 +134,9 @@ private:
     int CurrentStepItem() const;  // −1 for none
     void SetCurrentStepItem(int index);
     void SelectFigureEntry(std::optional<std::int64_t> id);
+    QString StorePath() const;
+    void SayStoreInUse();
+    void SayStoreUnreadable();
     plat::MessageAnswer Say(const QString& text, plat::MessageIcon icon = plat::MessageIcon::None,
                             plat::MessageButtons buttons = plat::MessageButtons::Ok);
 

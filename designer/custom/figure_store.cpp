@@ -3,6 +3,8 @@
 #include "platform/gbk.h"
 
 #include <QFile>
+#include <algorithm>
+#include <thread>
 
 namespace custom {
 
@@ -35,70 +37,248 @@ bool FigureStore::TableExists(sqlite3* db, bool* failed) {
     return q.ColumnInt64(0) > 0;
 }
 
-FigureStore::OpenResult FigureStore::Open(const QString& path, Mode mode) {
+// Each statement the store runs is bounded from its start to its end.
+class FigureStore::Bounded {
+public:
+    explicit Bounded(const FigureStore& store) : store_(store) {
+        store_.bounded_ = true;
+        store_.started_ = std::chrono::steady_clock::now();
+        store_.waited_ = {};
+    }
+    ~Bounded() { store_.bounded_ = false; }
+    Bounded(const Bounded&) = delete;
+    Bounded& operator=(const Bounded&) = delete;
+
+private:
+    const FigureStore& store_;
+};
+
+namespace {
+
+// How often, in virtual machine steps, the clock is looked at.
+constexpr int kProgressPeriod = 1000;
+
+bool IsLock(int rc) { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; }
+bool IsBound(int rc) {
+    int primary = rc & 0xFF;
+    return primary == SQLITE_INTERRUPT || primary == SQLITE_TOOBIG || primary == SQLITE_NOMEM;
+}
+
+}  // namespace
+
+FigureStore::FigureStore() = default;
+FigureStore::~FigureStore() { Close(); }
+
+void FigureStore::Close() {
     db_.Close();
+    inspected_ = false;
+}
+
+int FigureStore::Progress(void* self) {
+    const auto* s = static_cast<const FigureStore*>(self);
+    if (!s->bounded_) return 0;
+    auto worked = std::chrono::steady_clock::now() - s->started_ - s->waited_;
+    return worked > s->bounds_.work ? 1 : 0;
+}
+
+int FigureStore::Busy(void* self, int count) {
+    const auto* s = static_cast<const FigureStore*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) s->waitStarted_ = now;
+    const auto left = s->bounds_.lockWait - (now - s->waitStarted_);
+    if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+    const auto nap = std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(nap);
+    // Waiting for another program is not work of the statement's own.
+    s->waited_ += std::chrono::steady_clock::now() - now;
+    return 1;
+}
+
+void FigureStore::Note(int rc) const {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
+        failure_ = Failure::None;
+    else if (IsLock(rc))
+        failure_ = Failure::InUse;
+    else if (IsBound(rc))
+        failure_ = Failure::Unreadable;
+    else
+        failure_ = Failure::Other;
+}
+
+FigureStore::OpenResult FigureStore::Inspect() const {
+    sqlite3* db = db_.get();
+    auto failed = [](int rc) {
+        if (IsLock(rc)) return OpenResult::InUse;
+        if (IsBound(rc)) return OpenResult::Unreadable;
+        return OpenResult::NotAStore;
+    };
+    Bounded bounded(*this);
+    // Views have no pages of their own and neither have virtual tables: a plain table has.
+    SqliteStatement q(db, "SELECT type = 'table' AND rootpage > 0, name FROM sqlite_master "
+                          "WHERE type IN ('table','view') AND name LIKE ?1");
+    if (!q) return failed(q.prepareCode());
+    if (!q.BindText(1, G("图形"))) return OpenResult::NotAStore;
+    int rc = q.Step();
+    if (rc == SQLITE_ROW) {
+        if (q.ColumnInt64(0) == 0) return OpenResult::Unreadable;
+        // A column computed on every read could make each row as long as it likes.
+        SqliteStatement computed(db, "SELECT count(*) FROM pragma_table_xinfo(?1) WHERE hidden = 2");
+        if (!computed) return failed(computed.prepareCode());
+        if (!computed.BindText(1, q.ColumnText(1))) return OpenResult::NotAStore;
+        rc = computed.Step();
+        if (rc != SQLITE_ROW) return failed(rc);
+        return computed.ColumnInt64(0) == 0 ? OpenResult::Ok : OpenResult::Unreadable;
+    }
+    if (rc != SQLITE_DONE) return failed(rc);
+    if (mode_ == Mode::ReadOnly) return OpenResult::NoTable;
+    std::string create = G("CREATE TABLE 图形(编号 INTEGER PRIMARY KEY, 名称, 绘图数据, 备注)");
+    rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? OpenResult::Ok : failed(rc);
+}
+
+bool FigureStore::Ready() const {
+    if (!db_) {
+        failure_ = Failure::Other;
+        return false;
+    }
+    if (!inspected_) {
+        switch (Inspect()) {
+        case OpenResult::Ok: inspected_ = true; break;
+        case OpenResult::InUse: failure_ = Failure::InUse; return false;
+        case OpenResult::Unreadable:
+            failure_ = Failure::Unreadable;
+            db_.Close();
+            return false;
+        default:
+            failure_ = Failure::Other;
+            db_.Close();
+            return false;
+        }
+    }
+    failure_ = Failure::None;
+    return true;
+}
+
+FigureStore::OpenResult FigureStore::Open(const QString& path, Mode mode, StoreBounds bounds) {
+    Close();
+    mode_ = mode;
+    bounds_ = bounds;
+    failure_ = Failure::None;
     int flags = mode == Mode::Create ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
     SqliteDb db;
     if (!db.Open(QFile::encodeName(path).toStdString(), flags)) return OpenResult::CannotOpen;
-    bool failed = false;
-    bool exists = TableExists(db.get(), &failed);
-    if (failed) return OpenResult::NotAStore;
-    if (!exists) {
-        if (mode == Mode::ReadOnly) return OpenResult::NoTable;
-        std::string create = G("CREATE TABLE 图形(编号 INTEGER PRIMARY KEY, 名称, 绘图数据, 备注)");
-        if (sqlite3_exec(db.get(), create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            return OpenResult::NotAStore;
-    }
+    sqlite3* raw = db.get();
+    // The schema is the stranger's: nothing in it runs with more than it needs, its triggers
+    // and views not at all, and the store's own files cannot be written around SQLite.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_limit(raw, SQLITE_LIMIT_LENGTH, kMaxStoreValueBytes);
+    sqlite3_limit(raw, SQLITE_LIMIT_ATTACHED, 0);
+    // A sort of the figures stays in memory: a store never makes temporary files.
+    if (sqlite3_exec(raw, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return OpenResult::NotAStore;
+    sqlite3_progress_handler(raw, kProgressPeriod, &FigureStore::Progress, this);
+    sqlite3_busy_handler(raw, &FigureStore::Busy, this);
     db_ = std::move(db);
-    return OpenResult::Ok;
+    switch (OpenResult r = Inspect()) {
+    case OpenResult::Ok: inspected_ = true; return r;
+    case OpenResult::InUse: failure_ = Failure::InUse; return r;
+    default: Close(); return r;
+    }
 }
 
 std::optional<std::vector<FigureRow>> FigureStore::List() const {
+    if (!Ready()) return std::nullopt;
+    Bounded bounded(*this);
     SqliteStatement q(db_.get(), G("SELECT * FROM 图形 ORDER BY 编号"));
-    if (!q) return std::nullopt;
+    if (!q) {
+        Note(q.prepareCode());
+        return std::nullopt;
+    }
     int id = q.ColumnByName(ColId());
     int name = q.ColumnByName(ColName());
     std::vector<FigureRow> rows;
     for (;;) {
         int rc = q.Step();
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) return std::nullopt;
+        if (rc != SQLITE_ROW) {
+            Note(rc);
+            return std::nullopt;
+        }
         rows.push_back(FigureRow{q.ColumnInt64(id), q.ColumnText(name)});
     }
     return rows;
 }
 
 std::optional<plat::Bytes> FigureStore::FindFigureData(std::int64_t id) const {
+    if (!Ready()) return std::nullopt;
+    Bounded bounded(*this);
     SqliteStatement q(db_.get(), G("SELECT * FROM 图形 WHERE 编号 = ?1"));
-    if (!q || !q.BindInt64(1, id)) return std::nullopt;
-    if (q.Step() != SQLITE_ROW) return std::nullopt;
+    if (!q || !q.BindInt64(1, id)) {
+        Note(q ? SQLITE_ERROR : q.prepareCode());
+        return std::nullopt;
+    }
+    int rc = q.Step();
+    Note(rc);
+    if (rc != SQLITE_ROW) return std::nullopt;
     return q.ColumnBlob(q.ColumnByName(ColData()));
 }
 
 bool FigureStore::StoreData(std::int64_t id, const plat::Bytes& blob) {
+    if (!Ready()) return false;
+    Bounded bounded(*this);
     SqliteStatement q(db_.get(), G("UPDATE 图形 SET 绘图数据 = $data WHERE 编号 = $id"));
-    if (!q || !q.BindBlob(q.ParameterIndex("$data"), blob) || !q.BindInt64(q.ParameterIndex("$id"), id))
+    if (!q || !q.BindBlob(q.ParameterIndex("$data"), blob) || !q.BindInt64(q.ParameterIndex("$id"), id)) {
+        Note(q ? SQLITE_ERROR : q.prepareCode());
         return false;
+    }
+    int rc = q.Step();
+    Note(rc);
     // An update that finds no row (the figure was deleted meanwhile) stored nothing.
-    return q.Step() == SQLITE_DONE && sqlite3_changes(db_.get()) > 0;
+    return rc == SQLITE_DONE && sqlite3_changes(db_.get()) > 0;
 }
 
 std::optional<std::int64_t> FigureStore::Create(const std::string& name) {
+    if (!Ready()) return std::nullopt;
+    Bounded bounded(*this);
     SqliteStatement q(db_.get(), G("INSERT INTO 图形(名称) VALUES(?1)"));
-    if (!q || !q.BindText(1, name) || q.Step() != SQLITE_DONE) return std::nullopt;
+    if (!q || !q.BindText(1, name)) {
+        Note(q ? SQLITE_ERROR : q.prepareCode());
+        return std::nullopt;
+    }
+    int rc = q.Step();
+    Note(rc);
+    if (rc != SQLITE_DONE) return std::nullopt;
     return sqlite3_last_insert_rowid(db_.get());
 }
 
 bool FigureStore::Rename(std::int64_t id, const std::string& name) {
+    if (!Ready()) return false;
+    Bounded bounded(*this);
     SqliteStatement q(db_.get(), G("UPDATE 图形 SET 名称 = ?1 WHERE 编号 = ?2"));
-    if (!q || !q.BindText(1, name) || !q.BindInt64(2, id)) return false;
-    return q.Step() == SQLITE_DONE && sqlite3_changes(db_.get()) > 0;
+    if (!q || !q.BindText(1, name) || !q.BindInt64(2, id)) {
+        Note(q ? SQLITE_ERROR : q.prepareCode());
+        return false;
+    }
+    int rc = q.Step();
+    Note(rc);
+    return rc == SQLITE_DONE && sqlite3_changes(db_.get()) > 0;
 }
 
 bool FigureStore::Delete(std::int64_t id) {
+    if (!Ready()) return false;
+    Bounded bounded(*this);
     SqliteStatement q(db_.get(), G("DELETE FROM 图形 WHERE 编号 = ?1"));
-    if (!q || !q.BindInt64(1, id)) return false;
-    return q.Step() == SQLITE_DONE;
+    if (!q || !q.BindInt64(1, id)) {
+        Note(q ? SQLITE_ERROR : q.prepareCode());
+        return false;
+    }
+    int rc = q.Step();
+    Note(rc);
+    return rc == SQLITE_DONE;
 }
 
 }  // namespace custom

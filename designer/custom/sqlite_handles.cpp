@@ -18,10 +18,14 @@ bool SqliteDb::Open(const std::string& path, int flags) {
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) {
     if (!db || sql.size() > static_cast<std::size_t>(INT_MAX)) return;
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) == SQLITE_OK)
+    prepareCode_ = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+    if (prepareCode_ == SQLITE_OK && raw) {
         stmt_.reset(raw);
-    else
+    } else {
         sqlite3_finalize(raw);
+        // An empty text prepares to no statement at all.
+        if (prepareCode_ == SQLITE_OK) prepareCode_ = SQLITE_MISUSE;
+    }
 }
 
 bool SqliteStatement::BindInt64(int index, std::int64_t value) {

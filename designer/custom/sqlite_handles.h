@@ -37,6 +37,9 @@ public:
     // Prepares the first statement of sql; the rest of the text is never compiled.
     SqliteStatement(sqlite3* db, std::string_view sql);
     explicit operator bool() const { return stmt_ != nullptr; }
+    // What preparing gave: SQLITE_OK, or why the statement is missing (SQLITE_BUSY when the
+    // schema could not be read for a lock, for example).
+    int prepareCode() const { return prepareCode_; }
     sqlite3_stmt* get() const { return stmt_.get(); }
 
     // Binding by position (1-based) or by parameter name ("$data"); false when it failed.
@@ -62,6 +65,7 @@ private:
         void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
     };
     std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
+    int prepareCode_ = SQLITE_MISUSE;
 };
 
 }  // namespace custom

@@ -2,7 +2,8 @@
 //   sdbtool list FILE          编号<TAB>名称 per row
 //   sdbtool compile FILE ID    the figure's drawing program in hexadecimal
 //   sdbtool export FILE ID     the figure's byte-set text constant
-// Exit codes: 0 done, 1 no figure with that 编号, 2 usage, or a file that is not a store.
+// Exit codes: 0 done, 1 no figure with that 编号, 2 usage, or a file that is not a store or
+// cannot be read, 3 a store that another program holds locked (worth trying again later).
 
 #include "designer/custom/compiler.h"
 #include "designer/custom/figure_store.h"
@@ -18,6 +19,18 @@
 #include <string>
 
 namespace {
+
+constexpr int kInUse = 3;
+
+int InUse(const char* file) {
+    std::fprintf(stderr, "sdbtool: %s is in use by another program; try again later\n", file);
+    return kInUse;
+}
+
+int Unreadable(const char* file) {
+    std::fprintf(stderr, "sdbtool: cannot read the figures of %s\n", file);
+    return 2;
+}
 
 int Usage() {
     std::fputs("usage: sdbtool list FILE\n"
@@ -71,20 +84,21 @@ int main(int argc, char** argv) {
     case custom::FigureStore::OpenResult::NoTable:
         std::fprintf(stderr, "sdbtool: %s has no table %s\n", file, "图形");
         return 2;
+    case custom::FigureStore::OpenResult::InUse: return InUse(file);
+    case custom::FigureStore::OpenResult::Unreadable: return Unreadable(file);
     }
 
     if (list) {
         auto rows = store.List();
-        if (!rows) {
-            std::fprintf(stderr, "sdbtool: cannot read the figures of %s\n", file);
-            return 2;
-        }
+        if (!rows) return store.lastFailure() == custom::FigureStore::Failure::InUse ? InUse(file) : Unreadable(file);
         for (const custom::FigureRow& r : *rows)
             std::printf("%lld\t%s\n", static_cast<long long>(r.id), plat::GbkToQString(r.name).toUtf8().constData());
         return 0;
     }
 
     auto data = store.FindFigureData(id);
+    if (!data && store.lastFailure() == custom::FigureStore::Failure::InUse) return InUse(file);
+    if (!data && store.lastFailure() != custom::FigureStore::Failure::None) return Unreadable(file);
     if (!data) {
         std::fprintf(stderr, "sdbtool: no figure %lld in %s\n", static_cast<long long>(id), file);
         return 1;

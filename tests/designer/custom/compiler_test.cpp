@@ -1,8 +1,12 @@
 #include "designer/custom/compiler.h"
 #include "platform/gbk.h"
 #include "tests/support/gbk_text.h"
+#include "tests/designer/custom/sqlite_bounds.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -56,15 +60,82 @@ TEST_P(Evaluation, GivesItsValue) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, Evaluation, ::testing::ValuesIn(kEvaluations));
 
-TEST(EvaluateParam, RunawayWorkIsEndedByTheProgressHandler) {
-    // No recursion and no function, yet a long join: the work bound ends it, not the clock.
-    std::string ten = "(VALUES(1),(2),(3),(4),(5),(6),(7),(8),(9),(10))";
-    std::string heavy = "(SELECT 1 FROM " + ten + " a, " + ten + " b, " + ten + " c, " + ten + " d, " + ten +
-                        " e, " + ten + " f, " + ten + " g WHERE a.column1 + b.column1 + c.column1 + d.column1 + "
+// Ten rows without a table: the makings of a join.
+const std::string kTen = "(VALUES(1),(2),(3),(4),(5),(6),(7),(8),(9),(10))";
+
+TEST(EvaluateParam, AnExpressionIsOnePlainSelectWithoutRows) {
+    // No recursion and no function, yet a long join; and a light query over rows. An
+    // expression computes one value from its own text: neither of them runs.
+    std::string heavy = "(SELECT 1 FROM " + kTen + " a, " + kTen + " b, " + kTen + " c, " + kTen + " d, " + kTen +
+                        " e, " + kTen + " f, " + kTen + " g WHERE a.column1 + b.column1 + c.column1 + d.column1 + "
                         "e.column1 + f.column1 + g.column1 < 0)";
-    EXPECT_EQ(EvaluateParam("(SELECT 5 FROM " + ten + " a WHERE a.column1 = 3)"), 5) << "a light query runs";
+    EXPECT_EQ(EvaluateParam("(SELECT 5 FROM " + kTen + " a WHERE a.column1 = 3)"), 0);
     EXPECT_EQ(EvaluateParam(heavy), 0);
-    EXPECT_EQ(EvaluateParam("2+2"), 4) << "the next expression starts with a fresh budget";
+    EXPECT_EQ(EvaluateParam("2+2"), 4) << "the next expression is evaluated as before";
+    const char* refused[] = {
+        "(SELECT 5)", "5 IN (SELECT 5)", "EXISTS (SELECT 1)", "1 AS v UNION ALL SELECT 2",
+        "(VALUES(7))", "1 AS v FROM sqlite_master", "1 AS v FROM json_each('[1,2]')",
+        "1 AS v FROM pragma_function_list", "max(7) OVER ()",
+        "(WITH c(x) AS (SELECT 7) SELECT x FROM c)",
+    };
+    for (const char* t : refused) EXPECT_EQ(EvaluateParam(t), 0) << t;
+}
+
+struct HostileCase {
+    const char* name;
+    std::string text;
+};
+
+// Expressions that a store handed over by anyone may hold, each under the length limit.
+std::vector<HostileCase> HostileExpressions() {
+    const std::string join = kTen + " a, " + kTen + " b, " + kTen + " c, " + kTen + " d, " + kTen + " e";
+    const std::string longText = "'" + std::string(560, 'x') + "'";
+    std::vector<HostileCase> cases = {
+        {"rows sorted by a long text",
+         "(SELECT 1 FROM " + join + " ORDER BY " + longText + " || a.column1 LIMIT 1 OFFSET 99999)"},
+        {"rows gathered for IN", "1 IN (SELECT " + longText + " || a.column1 || b.column1 FROM " + join + ")"},
+        {"rows of a table-valued function sorted",
+         "1 AS v FROM json_each('[1,2,3,4,5,6,7,8,9,10]') a, json_each('[1,2,3,4,5,6,7,8,9,10]') b, "
+         "json_each('[1,2,3,4,5,6,7,8,9,10]') c, json_each('[1,2,3,4,5,6,7,8,9,10]') d ORDER BY " +
+             longText},
+        {"endless recursion", "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT max(x) FROM c)"},
+        {"a huge random blob", "length(randomblob(1000000000))"},
+        {"a huge zero blob", "length(zeroblob(1000000000))"},
+        {"hex of a huge blob", "length(hex(zeroblob(400000000)))"},
+        {"a huge replace", "length(replace(printf('%.*c', 100000000, 'x'), 'x', 'yyyyyyyyyy'))"},
+        {"a huge printf", "length(printf('%.*c', 1000000000, 'x'))"},
+    };
+    return cases;
+}
+
+TEST(EvaluateParam, HostileExpressionsAreCheapAndWriteNoFile) {
+    sqlitebounds::TempFileWatch watch;
+    ASSERT_TRUE(watch.watching());
+    // The gauges work: an allocation is seen, and the first case writes temporary files on a
+    // connection without the evaluator's guards.
+    sqlitebounds::Cost probe = sqlitebounds::Measure(watch, [] { sqlite3_free(sqlite3_malloc(4 * 1024 * 1024)); });
+    ASSERT_GE(probe.peakBytes, 4 * sqlitebounds::kMegabyte);
+    const std::vector<HostileCase> cases = HostileExpressions();
+    {
+        custom::SqliteDb plain;
+        ASSERT_TRUE(plain.Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY));
+        sqlitebounds::Cost c = sqlitebounds::Measure(watch, [&] {
+            custom::SqliteStatement q(plain.get(), "SELECT " + cases[0].text);
+            ASSERT_TRUE(q);
+            q.Step();
+        });
+        ASSERT_GT(c.tempFiles, 0) << "temporary files are made in " << watch.path();
+    }
+    for (const HostileCase& h : cases) {
+        ASSERT_LE(h.text.size(), std::size_t{custom::kMaxExpressionChars}) << h.name;
+        std::int32_t value = -1;
+        sqlitebounds::Cost c = sqlitebounds::Measure(watch, [&] { value = EvaluateParam(h.text); });
+        EXPECT_EQ(value, 0) << h.name;
+        EXPECT_LT(c.peakBytes, 16 * sqlitebounds::kMegabyte) << h.name;
+        EXPECT_EQ(c.tempFiles, 0) << h.name;
+        EXPECT_LT(c.seconds, 2.0) << h.name << ": no hang";
+    }
+    EXPECT_TRUE(custom::DefaultEvaluator().HoldsNothing());
 }
 
 TEST(EvaluateParam, DeepExpressionsAreRefused) {

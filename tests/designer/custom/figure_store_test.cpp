@@ -2,11 +2,17 @@
 #include "designer/custom/compiler.h"
 #include "designer/custom/step_blob.h"
 #include "platform/gbk.h"
+#include "tests/designer/custom/hostile_stores.h"
+#include "tests/designer/custom/sqlite_bounds.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -157,6 +163,163 @@ TEST_F(FigureStoreTest, AnExpressionCannotReachTheStore) {
     bool failed = true;
     EXPECT_TRUE(FigureStore::TableExists(store.connection(), &failed));
     EXPECT_EQ(store.List()->size(), 1u);
+}
+
+using hostilestores::FileBytes;
+using hostilestores::MakeStore;
+using sqlitebounds::kMegabyte;
+
+TEST_F(FigureStoreTest, AStoreWhoseFiguresCannotBeReadAsATableIsUnreadableAndLeftAlone) {
+    sqlitebounds::TempFileWatch watch;
+    ASSERT_TRUE(watch.watching());
+    for (const hostilestores::StoreCase& c : hostilestores::kUnreadable) {
+        const QString p = dir.filePath(QString::fromUtf8(c.name) + ".sdb");
+        std::string error;
+        ASSERT_TRUE(MakeStore(p, c.sql, &error)) << c.name << ": " << error;
+        const QByteArray before = FileBytes(p);
+        for (FigureStore::Mode mode : {FigureStore::Mode::Create, FigureStore::Mode::ReadOnly}) {
+            FigureStore s;
+            FigureStore::OpenResult r{};
+            std::optional<std::vector<custom::FigureRow>> rows;
+            sqlitebounds::Cost cost = sqlitebounds::Measure(watch, [&] {
+                r = s.Open(p, mode);
+                // Were it opened, the designer would list its figures next.
+                if (r == FigureStore::OpenResult::Ok) rows = s.List();
+            });
+            EXPECT_EQ(r, FigureStore::OpenResult::Unreadable) << c.name;
+            EXPECT_FALSE(s.IsOpen()) << c.name;
+            EXPECT_LT(cost.seconds, 2.0) << c.name << ": no hang";
+            EXPECT_LT(cost.peakBytes, 16 * kMegabyte) << c.name;
+            EXPECT_EQ(cost.tempFiles, 0) << c.name;
+        }
+        EXPECT_EQ(FileBytes(p), before) << c.name << ": the file is left as it was";
+    }
+}
+
+TEST_F(FigureStoreTest, TriggersOfAStoreDoNotRun) {
+    ASSERT_TRUE(MakeStore(path(), hostilestores::kTriggerStore));
+    open();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(store.StoreData(1, {1, 0, 0, 0}));
+    EXPECT_TRUE(store.Rename(1, "uno"));
+    auto id = store.Create("four");
+    EXPECT_TRUE(id);
+    EXPECT_TRUE(store.Delete(3));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0) << "no hang";
+    auto rows = store.List();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 3u) << "nothing deleted behind the operations";
+    EXPECT_EQ((*rows)[0].name, "uno");
+    EXPECT_EQ((*rows)[1].name, "two");
+    EXPECT_EQ((*rows)[2].name, "four");
+    EXPECT_EQ(store.ReadFigureData(1), (plat::Bytes{1, 0, 0, 0}));
+    custom::SqliteStatement spun(store.connection(), "SELECT count(*) FROM spin");
+    ASSERT_EQ(spun.Step(), SQLITE_ROW);
+    EXPECT_EQ(spun.ColumnInt64(0), 0);
+}
+
+TEST_F(FigureStoreTest, ADefaultThatWouldFillTheDiskFailsTheInsert) {
+    ASSERT_TRUE(MakeStore(path(), hostilestores::kHugeDefaultStore));
+    open();
+    const QByteArray before = FileBytes(path());
+    sqlitebounds::TempFileWatch watch;
+    std::optional<std::int64_t> id;
+    sqlitebounds::Cost cost = sqlitebounds::Measure(watch, [&] { id = store.Create("x"); });
+    EXPECT_FALSE(id);
+    EXPECT_LT(cost.peakBytes, 64 * kMegabyte);
+    EXPECT_EQ(FileBytes(path()), before);
+    EXPECT_TRUE(store.List()) << "the store stays usable";
+}
+
+TEST_F(FigureStoreTest, AValueLongerThanAnyAStoreMayHoldMakesItUnreadable) {
+    ASSERT_TRUE(MakeStore(path(), hostilestores::kOverlongNameStore));
+    const QByteArray before = FileBytes(path());
+    sqlitebounds::TempFileWatch watch;
+    ASSERT_EQ(store.Open(path(), FigureStore::Mode::Create), FigureStore::OpenResult::Ok);
+    std::optional<std::vector<custom::FigureRow>> rows;
+    sqlitebounds::Cost cost = sqlitebounds::Measure(watch, [&] { rows = store.List(); });
+    EXPECT_FALSE(rows);
+    EXPECT_EQ(store.lastFailure(), FigureStore::Failure::Unreadable);
+    EXPECT_LT(cost.peakBytes, 16 * kMegabyte);
+    EXPECT_TRUE(store.FindFigureData(1)) << "the other figures can still be read";
+    store.Close();
+    EXPECT_EQ(FileBytes(path()), before);
+}
+
+TEST_F(FigureStoreTest, AStatementThatWorksTooLongIsEndedAndTheStoreCalledUnreadable) {
+    // Plenty of figures whose 编号 is no row id, so listing them sorts them all.
+    ASSERT_TRUE(MakeStore(path(),
+                          "CREATE TABLE 图形(编号, 名称, 绘图数据, 备注);"
+                          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) "
+                          "INSERT INTO 图形(编号, 名称) SELECT 20000 - x, 'f' || x FROM c"));
+    custom::StoreBounds none;
+    none.work = std::chrono::milliseconds(0);
+    ASSERT_EQ(store.Open(path(), FigureStore::Mode::ReadOnly, none), FigureStore::OpenResult::Ok);
+    EXPECT_FALSE(store.List());
+    EXPECT_EQ(store.lastFailure(), FigureStore::Failure::Unreadable);
+    ASSERT_EQ(store.Open(path(), FigureStore::Mode::ReadOnly), FigureStore::OpenResult::Ok);
+    auto rows = store.List();
+    ASSERT_TRUE(rows) << "the same store is read within the usual bound";
+    EXPECT_EQ(rows->size(), 20000u);
+    EXPECT_EQ(store.lastFailure(), FigureStore::Failure::None);
+}
+
+TEST_F(FigureStoreTest, AStoreLockedByAnotherProgramIsInUseAndUsableOnceReleased) {
+    open();
+    ASSERT_TRUE(store.Create("kept"));
+    store.Close();
+    custom::StoreBounds quick;
+    quick.lockWait = std::chrono::milliseconds(200);
+    for (FigureStore::Mode mode : {FigureStore::Mode::Create, FigureStore::Mode::ReadOnly}) {
+        hostilestores::StoreLock lock(path());
+        ASSERT_TRUE(lock.held());
+        FigureStore s;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(s.Open(path(), mode, quick), FigureStore::OpenResult::InUse);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+        EXPECT_TRUE(s.IsOpen()) << "the connection is kept for when the lock ends";
+        EXPECT_FALSE(s.List());
+        EXPECT_EQ(s.lastFailure(), FigureStore::Failure::InUse);
+        lock.Release();
+        auto rows = s.List();
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->size(), 1u);
+        EXPECT_EQ((*rows)[0].name, "kept");
+        if (mode == FigureStore::Mode::Create) {
+            EXPECT_TRUE(s.Create("new"));
+            EXPECT_TRUE(s.Delete(2));
+        }
+    }
+    // A lock taken after the opening makes a change fail as in use, not as missing.
+    ASSERT_EQ(store.Open(path(), FigureStore::Mode::Create, quick), FigureStore::OpenResult::Ok);
+    {
+        hostilestores::StoreLock lock(path());
+        ASSERT_TRUE(lock.held());
+        EXPECT_FALSE(store.Rename(1, "other"));
+        EXPECT_EQ(store.lastFailure(), FigureStore::Failure::InUse);
+    }
+    EXPECT_TRUE(store.Rename(1, "kept"));
+}
+
+TEST_F(FigureStoreTest, AShortLockIsWaitedFor) {
+    open();
+    ASSERT_TRUE(store.Create("kept"));
+    store.Close();
+    enum { kPending, kHeld, kFailed };
+    std::atomic<int> lockState{kPending};
+    std::thread other([&] {
+        hostilestores::StoreLock lock(path());
+        lockState = lock.held() ? kHeld : kFailed;
+        if (lock.held()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    while (lockState == kPending) std::this_thread::yield();
+    if (lockState != kHeld) {
+        other.join();
+        FAIL() << "the lock was not taken";
+    }
+    EXPECT_EQ(store.Open(path(), FigureStore::Mode::ReadOnly), FigureStore::OpenResult::Ok);
+    other.join();
+    ASSERT_TRUE(store.List());
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// The designer on figure stores that are not its own: locked by another program, made by a
+// stranger so that reading them never ends, or carrying triggers.
+#include "designer/custom/designer_window.h"
+
+#include "platform/ui/scripted_prompts.h"
+#include "tests/designer/custom/hostile_stores.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using custom::DesignerWindow;
+using hostilestores::FileBytes;
+using hostilestores::MakeStore;
+using plat::MessageAnswer;
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+class GuardPrompts : public plat::ScriptedPrompts {
+public:
+    MessageAnswer Message(const plat::MessageRequest& r, QWidget* parent) override {
+        said.push_back(r.text);
+        icons.push_back(r.icon);
+        if (r.buttons == plat::MessageButtons::Ok) return MessageAnswer::Ok;
+        return ScriptedPrompts::Message(r, parent);
+    }
+    std::vector<QString> said;
+    std::vector<plat::MessageIcon> icons;
+};
+
+class DesignerStoreGuardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prompts.SetUnansweredHandler([](const QString& what) { ADD_FAILURE() << "unscripted: " << what.toStdString(); });
+        context.runtime = &runtime;
+        context.state = &state;
+        context.customDrawingData = &customData;
+        context.programDirectory = dir.path();
+    }
+    void TearDown() override {
+        window.reset();
+        EXPECT_TRUE(prompts.AllAnswersUsed());
+    }
+    QString storePath() const { return dir.filePath(custom::kStoreFileName); }
+    // Opens the window and gives the seconds it took.
+    double open() {
+        const auto start = std::chrono::steady_clock::now();
+        window = std::make_unique<DesignerWindow>(context);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    void createFigure(const QString& name) {
+        prompts.AnswerInput(name);
+        window->CreateFigure();
+    }
+    QString lastSaid() const { return prompts.said.empty() ? QString() : prompts.said.back(); }
+
+    QTemporaryDir dir;
+    rt::Runtime runtime;
+    custom::DesignerState state;
+    plat::Bytes customData{9, 9};
+    custom::DesignerContext context;
+    GuardPrompts prompts;
+    plat::ScopedPrompts scoped{prompts};
+    std::unique_ptr<DesignerWindow> window;
+};
+
+TEST_F(DesignerStoreGuardTest, AStoreLockedAtOpeningIsInUseAndWorksOnceReleased) {
+    ASSERT_TRUE(MakeStore(storePath(), "CREATE TABLE 图形(编号 INTEGER PRIMARY KEY, 名称, 绘图数据, 备注);"
+                                       "INSERT INTO 图形(名称) VALUES('kept')"));
+    const QByteArray before = FileBytes(storePath());
+    hostilestores::StoreLock lock(storePath());
+    ASSERT_TRUE(lock.held());
+    EXPECT_LT(open(), 10.0) << "no hang";
+    ASSERT_EQ(prompts.said.size(), 1u);
+    EXPECT_EQ(prompts.said[0], U("图形数据库“") + storePath() + U("”正被其它程序使用，请稍后再试！"));
+    EXPECT_EQ(prompts.icons[0], plat::MessageIcon::Error);
+    EXPECT_EQ(window->figureList()->count(), 0);
+    lock.Release();
+    EXPECT_EQ(FileBytes(storePath()), before);
+
+    createFigure(U("new"));
+    EXPECT_EQ(lastSaid(), U("已成功创建图形“new”"));
+    ASSERT_EQ(window->figureList()->count(), 2);
+    EXPECT_EQ(window->figureList()->itemText(0), U("kept"));
+    EXPECT_EQ(window->figureList()->currentText(), U("new"));
+    window->StoreFigure();
+    EXPECT_EQ(lastSaid(), U("已成功存储到数据库。"));
+}
+
+TEST_F(DesignerStoreGuardTest, AStoreThatCannotBeReadIsReportedAndLeftAlone) {
+    for (const hostilestores::StoreCase& c : hostilestores::kUnreadable) {
+        QFile::remove(storePath());
+        ASSERT_TRUE(MakeStore(storePath(), c.sql)) << c.name;
+        const QByteArray before = FileBytes(storePath());
+        prompts.said.clear();
+        EXPECT_LT(open(), 2.0) << c.name << ": no hang";
+        ASSERT_EQ(prompts.said.size(), 1u) << c.name;
+        EXPECT_EQ(prompts.said[0], U("无法读取图形数据库“") + storePath() + U("”！")) << c.name;
+        EXPECT_EQ(window->figureList()->count(), 0) << c.name;
+        createFigure(U("x"));
+        EXPECT_EQ(lastSaid(), U("创建新图形失败！")) << c.name;
+        window.reset();
+        EXPECT_EQ(FileBytes(storePath()), before) << c.name << ": the file is left as it was";
+    }
+}
+
+TEST_F(DesignerStoreGuardTest, AStoreWhoseFiguresCannotBeListedIsReported) {
+    ASSERT_TRUE(MakeStore(storePath(), hostilestores::kOverlongNameStore));
+    const QByteArray before = FileBytes(storePath());
+    open();
+    ASSERT_EQ(prompts.said.size(), 1u);
+    EXPECT_EQ(prompts.said[0], U("无法读取图形数据库“") + storePath() + U("”！"));
+    EXPECT_EQ(prompts.icons[0], plat::MessageIcon::Error);
+    EXPECT_EQ(window->figureList()->count(), 0);
+    window.reset();
+    EXPECT_EQ(FileBytes(storePath()), before);
+}
+
+TEST_F(DesignerStoreGuardTest, StoringAndRenamingRunNoTriggerOfTheStore) {
+    ASSERT_TRUE(MakeStore(storePath(), hostilestores::kTriggerStore));
+    open();
+    ASSERT_EQ(window->figureList()->count(), 3);
+    ASSERT_EQ(window->figureList()->currentText(), U("one"));
+    window->OnAddStep();
+    window->actionCombo()->setCurrentIndex(21);
+    window->OnActionSelected();
+    window->paramEdit(1)->setText(U("3"));
+    window->ApplyStepEdit();
+    const auto start = std::chrono::steady_clock::now();
+    window->StoreFigure();
+    EXPECT_EQ(lastSaid(), U("已成功存储到数据库。"));
+    prompts.AnswerInput(U("uno"));
+    window->RenameFigure();
+    EXPECT_EQ(lastSaid(), U("图形名称已修改。"));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0) << "no hang";
+    auto rows = window->store().List();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ((*rows)[0].name, "uno");
+    EXPECT_EQ((*rows)[1].name, "two");
+    EXPECT_EQ((*rows)[2].name, "three");
+}
+
+}  // namespace
