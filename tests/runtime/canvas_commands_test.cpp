@@ -9,6 +9,7 @@
 #include "engine/view/figure_set.h"
 #include "engine/view/page.h"
 #include "engine/view/viewwnd.h"
+#include "engine/view/viewwnd_menu.h"
 #include "platform/gbk.h"
 #include "runtime/command_call.h"
 #include "runtime/figure_window.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -419,4 +421,118 @@ TEST_F(CanvasCommandTest, GroupAndUngroupEmptyTheSetAndTheSelection) {
     EXPECT_EQ(page().ObjectCount(), 3);
     EXPECT_TRUE(view()->Selection().empty());
     EXPECT_EQ(Rects(page()), (std::vector<CRect>{{100, 10, 150, 50}, {10, 10, 50, 50}, {60, 10, 90, 50}}));
+}
+
+// ---------------------------------------------------------------- the choices of the commands
+
+namespace {
+
+// The page as a command left it: every figure in list order, told apart by its kind.
+std::string PageState(const CViewPage& page) {
+    std::string out;
+    for (const auto& o : page.Objects()) {
+        const auto* g = dynamic_cast<const CRichGraph*>(o.get());
+        const CRect& r = o->rect;
+        char line[160];
+        std::snprintf(line, sizeof line, "kind %d (%d,%d)-(%d,%d) layer %d flags 0x%X\n",
+                      g ? g->PredefinedIndex : -1, r.left, r.top, r.right, r.bottom, o->layer,
+                      static_cast<unsigned>(o->flags));
+        out += line;
+    }
+    return out;
+}
+
+// A choice and the view command it stands for; 0 for a choice that runs none.
+struct Choice {
+    std::int32_t value;
+    int command;
+};
+
+using RunChoice = void (rt::FigureInterface::*)(std::int32_t);
+
+}  // namespace
+
+class CommandChoiceTest : public CanvasCommandTest {
+protected:
+    // Four figures of kinds 4 to 7, of different sizes, all apart; the user has selected
+    // the last one.
+    void SetUp() override {
+        CanvasCommandTest::SetUp();
+        rt::FigureWindow w = window();
+        const CRect rects[] = {{100, 200, 300, 500}, {600, 50, 850, 400}, {1000, 400, 1100, 450}, {100, 900, 200, 1000}};
+        for (int k = 0; k < 4; ++k) {
+            const int i = w.AddFigure(4 + k);
+            ASSERT_EQ(i, k);
+            at(i)->rect = rects[k];
+        }
+        start = *w.DocumentContent();
+    }
+
+    void reset() {
+        window().SetDocumentContent(start);
+        ASSERT_EQ(page().ObjectCount(), 4);
+        users = at(3);
+        view()->AddToSelection(users, false);
+    }
+
+    // Each choice run on the set of members through the command, and its view command run
+    // from the menu on the same figures selected by hand, leave the same page. The choices
+    // that run a command all leave different pages; the others leave the page as it was.
+    void checkChoices(RunChoice run, const std::vector<std::int32_t>& members, std::initializer_list<Choice> choices) {
+        reset();
+        const std::string unchanged = PageState(page());
+        std::vector<std::string> seen;
+        for (const Choice& c : choices) {
+            SCOPED_TRACE("choice " + std::to_string(c.value));
+            reset();
+            {
+                rt::FigureInterface set = window().GetFigureInterface(members);
+                (set.*run)(c.value);
+            }
+            const std::string viaSet = PageState(page());
+            EXPECT_EQ(view()->Selection(), (std::vector<CBaseCom*>{users})) << "the user's selection";
+
+            reset();
+            view()->RemoveFromSelection(nullptr);
+            for (std::int32_t i : members) view()->AddToSelection(at(i), true);
+            if (c.command) {
+                EXPECT_TRUE(view()->RunCommand(c.command));
+            }
+            const std::string direct = PageState(page());
+            EXPECT_EQ(viaSet, direct);
+            if (!c.command) {
+                EXPECT_EQ(viaSet, unchanged);
+                continue;
+            }
+            EXPECT_NE(direct, unchanged) << "the fixture must show the command";
+            for (const std::string& s : seen) EXPECT_NE(direct, s) << "the fixture must tell the commands apart";
+            seen.push_back(direct);
+        }
+    }
+
+    plat::Bytes start;
+    CBaseCom* users = nullptr;
+};
+
+// The reference of the alignments is the set's last member, which here is not the last on
+// the page.
+TEST_F(CommandChoiceTest, ArrangeRunsTheAlignmentOfEachChoice) {
+    checkChoices(&rt::FigureInterface::Arrange, {2, 0, 1},
+                 {{1, ID_ALIGN_TOP}, {2, ID_ALIGN_BOTTOM}, {3, ID_ALIGN_LEFT}, {4, ID_ALIGN_RIGHT}, {5, ID_SAME_WIDTH},
+                  {6, ID_SAME_HEIGHT}, {0, 0}, {7, 0}, {-1, 0}});
+}
+
+TEST_F(CommandChoiceTest, NudgeRunsTheMoveOfEachChoice) {
+    checkChoices(&rt::FigureInterface::Nudge, {0, 2},
+                 {{1, ID_MOVE_UP}, {2, ID_MOVE_DOWN}, {3, ID_MOVE_LEFT}, {4, ID_MOVE_RIGHT}, {5, ID_BOTTOM_UP},
+                  {6, ID_BOTTOM_DOWN}, {7, ID_RIGHT_LEFT}, {8, ID_RIGHT_RIGHT}, {0, 0}, {9, 0}, {-8, 0}});
+}
+
+TEST_F(CommandChoiceTest, FlipRunsTheFlipOfEachChoice) {
+    checkChoices(&rt::FigureInterface::Flip, {1, 2}, {{1, ID_FLIP_H}, {2, ID_FLIP_V}, {0, 0}, {3, 0}, {-1, 0}});
+}
+
+TEST_F(CommandChoiceTest, AdjustLayerRunsTheLayerCommandOfEachChoice) {
+    checkChoices(&rt::FigureInterface::AdjustLayer, {1},
+                 {{1, ID_LAYER_TOP}, {2, ID_LAYER_BOTTOM}, {0, 0}, {3, 0}, {-2, 0}});
 }
