@@ -17,6 +17,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,9 @@ protected:
         placement.rect = QRect(0, 0, 400, 300);
         canvas = dynamic_cast<CCanvasWnd*>(runtime.createUnit(CanvasUnitLibrary(), kKey, placement));
         ASSERT_NE(canvas, nullptr);
+        // Shown, so that the view has its real client area.
+        form->setAttribute(Qt::WA_DontShowOnScreen);
+        form->show();
         QGuiApplication::clipboard()->clear();
     }
 
@@ -535,4 +539,107 @@ TEST_F(CommandChoiceTest, FlipRunsTheFlipOfEachChoice) {
 TEST_F(CommandChoiceTest, AdjustLayerRunsTheLayerCommandOfEachChoice) {
     checkChoices(&rt::FigureInterface::AdjustLayer, {1},
                  {{1, ID_LAYER_TOP}, {2, ID_LAYER_BOTTOM}, {0, 0}, {3, 0}, {-2, 0}});
+}
+
+// ---------------------------------------------------------------- pages, bounds, the visible area
+
+// 插入文档 before, at and after the page on screen: the view keeps showing that page, and
+// 当前文档 follows it to its new index.
+TEST_F(CanvasCommandTest, InsertPageAroundThePageOnScreen) {
+    rt::FigureWindow w = window();
+    w.InsertPage(plat::Gbk("第二"));
+    w.InsertPage(plat::Gbk("第三"));
+    const plat::Bytes threePages = *w.DocumentContent();
+    struct Case {
+        std::optional<std::int32_t> position;
+        std::int32_t index;    // of the new page
+        std::int32_t current;  // 当前文档 afterwards
+    };
+    const Case cases[] = {{1, 1, 2}, {0, 0, 2}, {2, 2, 1}, {3, 3, 1}, {-1, 3, 1}, {99, 3, 1}, {std::nullopt, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position.value_or(-999));
+        w.SetDocumentContent(threePages);
+        w.SetCurrentPage(1);
+        CViewPage* shown = view()->CurrentPage();
+        ASSERT_EQ(shown->pageName, plat::Gbk("第二"));
+        EXPECT_EQ(w.InsertPage(plat::Gbk("新"), c.position), c.index);
+        EXPECT_EQ(w.PageCount(), 4);
+        EXPECT_EQ(view()->PageList().PageAt(c.index)->pageName, plat::Gbk("新"));
+        EXPECT_EQ(view()->CurrentPage(), shown);
+        EXPECT_EQ(w.CurrentPage(), c.current);
+        EXPECT_EQ(view()->PageList().PageAt(c.current), shown);
+    }
+}
+
+struct BoundsCase {
+    const char* name;
+    std::optional<std::int32_t> left, top, width, height;
+    CRect expected;
+};
+
+// 置位置尺寸 in page units: a left or a top moves the figure and keeps its size.
+TEST_F(CanvasCommandTest, SetBoundsByEachGivenValue) {
+    const BoundsCase cases[] = {
+        {"top only: the height stays", std::nullopt, 700, std::nullopt, std::nullopt, {100, 700, 300, 800}},
+        {"left only: the width stays", 500, std::nullopt, std::nullopt, std::nullopt, {500, 100, 700, 200}},
+        {"width only", std::nullopt, std::nullopt, 50, std::nullopt, {100, 100, 150, 200}},
+        {"height only", std::nullopt, std::nullopt, std::nullopt, 30, {100, 100, 300, 130}},
+        {"all four", 500, 700, 50, 30, {500, 700, 550, 730}},
+        {"none", std::nullopt, std::nullopt, std::nullopt, std::nullopt, {100, 100, 300, 200}},
+    };
+    addFigures({{0, 0, 0, 0}});
+    for (const BoundsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        at(0)->rect = {100, 100, 300, 200};
+        rt::FigureInterface set = window().GetFigureInterface(0);
+        EXPECT_TRUE(set.SetBounds(c.left, c.top, c.width, c.height));
+        EXPECT_EQ(at(0)->rect, c.expected);
+    }
+}
+
+// 移动图形 in device pixels: a left or a top replaces its own edge only, so the opposite
+// edge stays; a width or a height then counts from the new left or top.
+TEST_F(CanvasCommandTest, MoveFiguresByEachGivenValue) {
+    const BoundsCase cases[] = {
+        {"top only: the bottom stays", std::nullopt, 40, std::nullopt, std::nullopt, {10, 40, 110, 70}},
+        {"left only: the right stays", 30, std::nullopt, std::nullopt, std::nullopt, {30, 20, 110, 70}},
+        {"width only", std::nullopt, std::nullopt, 60, std::nullopt, {10, 20, 70, 70}},
+        {"height only", std::nullopt, std::nullopt, std::nullopt, 15, {10, 20, 110, 35}},
+        {"top and height", std::nullopt, 40, std::nullopt, 15, {10, 40, 110, 55}},
+        {"none", std::nullopt, std::nullopt, std::nullopt, std::nullopt, {10, 20, 110, 70}},
+    };
+    addFigures({{0, 0, 0, 0}});
+    for (const BoundsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::FigureInterface set = window().GetFigureInterface(0);
+        ASSERT_TRUE(set.MoveFigures(10, 20, 100, 50));
+        EXPECT_TRUE(set.MoveFigures(c.left, c.top, c.width, c.height));
+        CPoint corners[2] = {{at(0)->rect.left, at(0)->rect.top}, {at(0)->rect.right, at(0)->rect.bottom}};
+        view()->LPtoDP(corners, 2);
+        EXPECT_EQ((CRect{corners[0].x, corners[0].y, corners[1].x, corners[1].y}), c.expected);
+    }
+}
+
+// The visible width and height are those of the view's visible rectangle, each its own way
+// round, at every zoom and scroll position.
+TEST_F(CanvasCommandTest, VisibleSizeIsTheViewsVisibleRectangle) {
+    addFigures({{0, 0, 20000, 15000}});  // room to scroll
+    rt::FigureWindow w = window();
+    const QSize client = view()->viewport()->size();
+    ASSERT_NE(client.width(), client.height());
+    for (int zoom : {100, 250}) {
+        SCOPED_TRACE(zoom);
+        w.SetDisplayScale(zoom);
+        for (int scroll : {0, 3}) {
+            view()->horizontalScrollBar()->setValue(scroll);
+            view()->verticalScrollBar()->setValue(scroll);
+            ASSERT_EQ(view()->verticalScrollBar()->value(), scroll);
+            const CRect visible = view()->GetVisibleRect();
+            EXPECT_EQ(w.GetVisibleWidth(), visible.Width());
+            EXPECT_EQ(w.GetVisibleHeight(), visible.Height());
+            const CSize logical = view()->DPtoLP(CSize{client.width(), client.height()});
+            EXPECT_NEAR(w.GetVisibleWidth(), logical.cx, 1);
+            EXPECT_NEAR(w.GetVisibleHeight(), logical.cy, 1);
+        }
+    }
 }
