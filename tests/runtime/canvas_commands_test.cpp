@@ -14,6 +14,7 @@
 #include "runtime/command_call.h"
 #include "runtime/figure_window.h"
 #include "runtime/runtime.h"
+#include "tests/engine/view/mixed_figures.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -641,5 +642,70 @@ TEST_F(CanvasCommandTest, VisibleSizeIsTheViewsVisibleRectangle) {
             EXPECT_NEAR(w.GetVisibleWidth(), logical.cx, 1);
             EXPECT_NEAR(w.GetVisibleHeight(), logical.cy, 1);
         }
+    }
+}
+
+// ---------------------------------------------------------------- a scrolled canvas
+
+// 移动图形 takes the pixels of the view as it shows the page: on a scrolled canvas its
+// figures land where the same command puts them on an unscrolled canvas whose page is the
+// same page moved back by the scroll origin. Groups and the other figures in the set stay.
+TEST_F(CanvasCommandTest, MoveFiguresOnAScrolledCanvasAsOnTheShiftedPage) {
+    constexpr rt::UnitKey kOther{4, 3};
+    rt::UnitPlacement placement;
+    placement.parent = form.get();
+    placement.rect = QRect(0, 0, 400, 300);
+    auto* other = dynamic_cast<CCanvasWnd*>(runtime.createUnit(CanvasUnitLibrary(), kOther, placement));
+    ASSERT_NE(other, nullptr);
+    other->show();
+    CViewWnd& plain = *other->View();
+    const auto fill = [](CViewWnd& v, CPoint shift) {
+        std::vector<std::unique_ptr<CBaseCom>> figures = mixedfig::BusyFigures();
+        figures.push_back(mixedfig::Figure(2, {8000, 6000, 8010, 6010}, 0));  // keeps both bars on
+        for (auto& o : figures) {
+            o->rect = {o->rect.left + shift.x, o->rect.top + shift.y, o->rect.right + shift.x, o->rect.bottom + shift.y};
+            v.CurrentPage()->AddObject(std::move(o));
+        }
+        v.UpdateScrollRanges();
+    };
+    fill(*view(), {0, 0});
+    view()->horizontalScrollBar()->setValue(9);
+    view()->verticalScrollBar()->setValue(7);
+    const CPoint origin = view()->GetScrollOrigin(true);
+    ASSERT_EQ(origin, (CPoint{view()->DPtoLP(CSize{180, 140}).cx, view()->DPtoLP(CSize{180, 140}).cy}));
+    fill(plain, {-origin.x, -origin.y});
+    ASSERT_EQ(plain.viewport()->size(), view()->viewport()->size());
+
+    // Two shapes and a group, moved to a free strip of the view.
+    const std::vector<std::int32_t> members{2, 0, 3};
+    rt::FigureWindow scrolledWindow = window();
+    rt::FigureWindow plainWindow(runtime, CanvasUnitLibrary(), kOther);
+    const BoundsCase moves[] = {
+        {"all four", 20, 15, 120, 45, {20, 15, 140, 60}},
+        {"none", std::nullopt, std::nullopt, std::nullopt, std::nullopt, {20, 15, 140, 60}},
+        {"top only", std::nullopt, 25, std::nullopt, std::nullopt, {20, 25, 140, 60}},
+        {"width only", std::nullopt, std::nullopt, 160, std::nullopt, {20, 25, 180, 60}},
+    };
+    for (const BoundsCase& c : moves) {
+        SCOPED_TRACE(c.name);
+        for (rt::FigureWindow* w : {&scrolledWindow, &plainWindow}) {
+            rt::FigureInterface set = w->GetFigureInterface(members);
+            EXPECT_TRUE(set.MoveFigures(c.left, c.top, c.width, c.height));
+        }
+        for (int i = 0; i < page().ObjectCount(); ++i) {
+            const CRect a = at(i)->rect, b = plain.CurrentPage()->ObjectAt(i)->rect;
+            EXPECT_EQ(a, (CRect{b.left + origin.x, b.top + origin.y, b.right + origin.x, b.bottom + origin.y}))
+                << "figure " << i;
+        }
+        // Where the scrolled view shows the moved figures, and what it finds there.
+        for (int i : {0, 2}) {
+            const CRect r = at(i)->rect;
+            CPoint corners[2] = {{r.left - origin.x, r.top - origin.y}, {r.right - origin.x, r.bottom - origin.y}};
+            view()->LPtoDP(corners, 2);
+            EXPECT_EQ((CRect{corners[0].x, corners[0].y, corners[1].x, corners[1].y}), c.expected) << "figure " << i;
+        }
+        const CPoint centre{(c.expected.left + c.expected.right) / 2, (c.expected.top + c.expected.bottom) / 2};
+        EXPECT_EQ(view()->ObjectFromPoint(centre), at(2)) << "the later of the two lies on top";
+        EXPECT_EQ(view()->RenderClientArea(), plain.RenderClientArea());
     }
 }
