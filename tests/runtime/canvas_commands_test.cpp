@@ -9,14 +9,18 @@
 #include "engine/view/figure_set.h"
 #include "engine/view/page.h"
 #include "engine/view/viewwnd.h"
+#include "engine/view/viewwnd_menu.h"
 #include "platform/gbk.h"
 #include "runtime/command_call.h"
 #include "runtime/figure_window.h"
 #include "runtime/runtime.h"
+#include "tests/engine/view/mixed_figures.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -45,6 +49,9 @@ protected:
         placement.rect = QRect(0, 0, 400, 300);
         canvas = dynamic_cast<CCanvasWnd*>(runtime.createUnit(CanvasUnitLibrary(), kKey, placement));
         ASSERT_NE(canvas, nullptr);
+        // Shown, so that the view has its real client area.
+        form->setAttribute(Qt::WA_DontShowOnScreen);
+        form->show();
         QGuiApplication::clipboard()->clear();
     }
 
@@ -419,4 +426,286 @@ TEST_F(CanvasCommandTest, GroupAndUngroupEmptyTheSetAndTheSelection) {
     EXPECT_EQ(page().ObjectCount(), 3);
     EXPECT_TRUE(view()->Selection().empty());
     EXPECT_EQ(Rects(page()), (std::vector<CRect>{{100, 10, 150, 50}, {10, 10, 50, 50}, {60, 10, 90, 50}}));
+}
+
+// ---------------------------------------------------------------- the choices of the commands
+
+namespace {
+
+// The page as a command left it: every figure in list order, told apart by its kind.
+std::string PageState(const CViewPage& page) {
+    std::string out;
+    for (const auto& o : page.Objects()) {
+        const auto* g = dynamic_cast<const CRichGraph*>(o.get());
+        const CRect& r = o->rect;
+        char line[160];
+        std::snprintf(line, sizeof line, "kind %d (%d,%d)-(%d,%d) layer %d flags 0x%X\n",
+                      g ? g->PredefinedIndex : -1, r.left, r.top, r.right, r.bottom, o->layer,
+                      static_cast<unsigned>(o->flags));
+        out += line;
+    }
+    return out;
+}
+
+// A choice and the view command it stands for; 0 for a choice that runs none.
+struct Choice {
+    std::int32_t value;
+    int command;
+};
+
+using RunChoice = void (rt::FigureInterface::*)(std::int32_t);
+
+}  // namespace
+
+class CommandChoiceTest : public CanvasCommandTest {
+protected:
+    // Four figures of kinds 4 to 7, of different sizes, all apart; the user has selected
+    // the last one.
+    void SetUp() override {
+        CanvasCommandTest::SetUp();
+        rt::FigureWindow w = window();
+        const CRect rects[] = {{100, 200, 300, 500}, {600, 50, 850, 400}, {1000, 400, 1100, 450}, {100, 900, 200, 1000}};
+        for (int k = 0; k < 4; ++k) {
+            const int i = w.AddFigure(4 + k);
+            ASSERT_EQ(i, k);
+            at(i)->rect = rects[k];
+        }
+        start = *w.DocumentContent();
+    }
+
+    void reset() {
+        window().SetDocumentContent(start);
+        ASSERT_EQ(page().ObjectCount(), 4);
+        users = at(3);
+        view()->AddToSelection(users, false);
+    }
+
+    // Each choice run on the set of members through the command, and its view command run
+    // from the menu on the same figures selected by hand, leave the same page. The choices
+    // that run a command all leave different pages; the others leave the page as it was.
+    void checkChoices(RunChoice run, const std::vector<std::int32_t>& members, std::initializer_list<Choice> choices) {
+        reset();
+        const std::string unchanged = PageState(page());
+        std::vector<std::string> seen;
+        for (const Choice& c : choices) {
+            SCOPED_TRACE("choice " + std::to_string(c.value));
+            reset();
+            {
+                rt::FigureInterface set = window().GetFigureInterface(members);
+                (set.*run)(c.value);
+            }
+            const std::string viaSet = PageState(page());
+            EXPECT_EQ(view()->Selection(), (std::vector<CBaseCom*>{users})) << "the user's selection";
+
+            reset();
+            view()->RemoveFromSelection(nullptr);
+            for (std::int32_t i : members) view()->AddToSelection(at(i), true);
+            if (c.command) {
+                EXPECT_TRUE(view()->RunCommand(c.command));
+            }
+            const std::string direct = PageState(page());
+            EXPECT_EQ(viaSet, direct);
+            if (!c.command) {
+                EXPECT_EQ(viaSet, unchanged);
+                continue;
+            }
+            EXPECT_NE(direct, unchanged) << "the fixture must show the command";
+            for (const std::string& s : seen) EXPECT_NE(direct, s) << "the fixture must tell the commands apart";
+            seen.push_back(direct);
+        }
+    }
+
+    plat::Bytes start;
+    CBaseCom* users = nullptr;
+};
+
+// The reference of the alignments is the set's last member, which here is not the last on
+// the page.
+TEST_F(CommandChoiceTest, ArrangeRunsTheAlignmentOfEachChoice) {
+    checkChoices(&rt::FigureInterface::Arrange, {2, 0, 1},
+                 {{1, ID_ALIGN_TOP}, {2, ID_ALIGN_BOTTOM}, {3, ID_ALIGN_LEFT}, {4, ID_ALIGN_RIGHT}, {5, ID_SAME_WIDTH},
+                  {6, ID_SAME_HEIGHT}, {0, 0}, {7, 0}, {-1, 0}});
+}
+
+TEST_F(CommandChoiceTest, NudgeRunsTheMoveOfEachChoice) {
+    checkChoices(&rt::FigureInterface::Nudge, {0, 2},
+                 {{1, ID_MOVE_UP}, {2, ID_MOVE_DOWN}, {3, ID_MOVE_LEFT}, {4, ID_MOVE_RIGHT}, {5, ID_BOTTOM_UP},
+                  {6, ID_BOTTOM_DOWN}, {7, ID_RIGHT_LEFT}, {8, ID_RIGHT_RIGHT}, {0, 0}, {9, 0}, {-8, 0}});
+}
+
+TEST_F(CommandChoiceTest, FlipRunsTheFlipOfEachChoice) {
+    checkChoices(&rt::FigureInterface::Flip, {1, 2}, {{1, ID_FLIP_H}, {2, ID_FLIP_V}, {0, 0}, {3, 0}, {-1, 0}});
+}
+
+TEST_F(CommandChoiceTest, AdjustLayerRunsTheLayerCommandOfEachChoice) {
+    checkChoices(&rt::FigureInterface::AdjustLayer, {1},
+                 {{1, ID_LAYER_TOP}, {2, ID_LAYER_BOTTOM}, {0, 0}, {3, 0}, {-2, 0}});
+}
+
+// ---------------------------------------------------------------- pages, bounds, the visible area
+
+// 插入文档 before, at and after the page on screen: the view keeps showing that page, and
+// 当前文档 follows it to its new index.
+TEST_F(CanvasCommandTest, InsertPageAroundThePageOnScreen) {
+    rt::FigureWindow w = window();
+    w.InsertPage(plat::Gbk("第二"));
+    w.InsertPage(plat::Gbk("第三"));
+    const plat::Bytes threePages = *w.DocumentContent();
+    struct Case {
+        std::optional<std::int32_t> position;
+        std::int32_t index;    // of the new page
+        std::int32_t current;  // 当前文档 afterwards
+    };
+    const Case cases[] = {{1, 1, 2}, {0, 0, 2}, {2, 2, 1}, {3, 3, 1}, {-1, 3, 1}, {99, 3, 1}, {std::nullopt, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position.value_or(-999));
+        w.SetDocumentContent(threePages);
+        w.SetCurrentPage(1);
+        CViewPage* shown = view()->CurrentPage();
+        ASSERT_EQ(shown->pageName, plat::Gbk("第二"));
+        EXPECT_EQ(w.InsertPage(plat::Gbk("新"), c.position), c.index);
+        EXPECT_EQ(w.PageCount(), 4);
+        EXPECT_EQ(view()->PageList().PageAt(c.index)->pageName, plat::Gbk("新"));
+        EXPECT_EQ(view()->CurrentPage(), shown);
+        EXPECT_EQ(w.CurrentPage(), c.current);
+        EXPECT_EQ(view()->PageList().PageAt(c.current), shown);
+    }
+}
+
+struct BoundsCase {
+    const char* name;
+    std::optional<std::int32_t> left, top, width, height;
+    CRect expected;
+};
+
+// 置位置尺寸 in page units: a left or a top moves the figure and keeps its size.
+TEST_F(CanvasCommandTest, SetBoundsByEachGivenValue) {
+    const BoundsCase cases[] = {
+        {"top only: the height stays", std::nullopt, 700, std::nullopt, std::nullopt, {100, 700, 300, 800}},
+        {"left only: the width stays", 500, std::nullopt, std::nullopt, std::nullopt, {500, 100, 700, 200}},
+        {"width only", std::nullopt, std::nullopt, 50, std::nullopt, {100, 100, 150, 200}},
+        {"height only", std::nullopt, std::nullopt, std::nullopt, 30, {100, 100, 300, 130}},
+        {"all four", 500, 700, 50, 30, {500, 700, 550, 730}},
+        {"none", std::nullopt, std::nullopt, std::nullopt, std::nullopt, {100, 100, 300, 200}},
+    };
+    addFigures({{0, 0, 0, 0}});
+    for (const BoundsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        at(0)->rect = {100, 100, 300, 200};
+        rt::FigureInterface set = window().GetFigureInterface(0);
+        EXPECT_TRUE(set.SetBounds(c.left, c.top, c.width, c.height));
+        EXPECT_EQ(at(0)->rect, c.expected);
+    }
+}
+
+// 移动图形 in device pixels: a left or a top replaces its own edge only, so the opposite
+// edge stays; a width or a height then counts from the new left or top.
+TEST_F(CanvasCommandTest, MoveFiguresByEachGivenValue) {
+    const BoundsCase cases[] = {
+        {"top only: the bottom stays", std::nullopt, 40, std::nullopt, std::nullopt, {10, 40, 110, 70}},
+        {"left only: the right stays", 30, std::nullopt, std::nullopt, std::nullopt, {30, 20, 110, 70}},
+        {"width only", std::nullopt, std::nullopt, 60, std::nullopt, {10, 20, 70, 70}},
+        {"height only", std::nullopt, std::nullopt, std::nullopt, 15, {10, 20, 110, 35}},
+        {"top and height", std::nullopt, 40, std::nullopt, 15, {10, 40, 110, 55}},
+        {"none", std::nullopt, std::nullopt, std::nullopt, std::nullopt, {10, 20, 110, 70}},
+    };
+    addFigures({{0, 0, 0, 0}});
+    for (const BoundsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::FigureInterface set = window().GetFigureInterface(0);
+        ASSERT_TRUE(set.MoveFigures(10, 20, 100, 50));
+        EXPECT_TRUE(set.MoveFigures(c.left, c.top, c.width, c.height));
+        CPoint corners[2] = {{at(0)->rect.left, at(0)->rect.top}, {at(0)->rect.right, at(0)->rect.bottom}};
+        view()->LPtoDP(corners, 2);
+        EXPECT_EQ((CRect{corners[0].x, corners[0].y, corners[1].x, corners[1].y}), c.expected);
+    }
+}
+
+// The visible width and height are those of the view's visible rectangle, each its own way
+// round, at every zoom and scroll position.
+TEST_F(CanvasCommandTest, VisibleSizeIsTheViewsVisibleRectangle) {
+    addFigures({{0, 0, 20000, 15000}});  // room to scroll
+    rt::FigureWindow w = window();
+    const QSize client = view()->viewport()->size();
+    ASSERT_NE(client.width(), client.height());
+    for (int zoom : {100, 250}) {
+        SCOPED_TRACE(zoom);
+        w.SetDisplayScale(zoom);
+        for (int scroll : {0, 3}) {
+            view()->horizontalScrollBar()->setValue(scroll);
+            view()->verticalScrollBar()->setValue(scroll);
+            ASSERT_EQ(view()->verticalScrollBar()->value(), scroll);
+            const CRect visible = view()->GetVisibleRect();
+            EXPECT_EQ(w.GetVisibleWidth(), visible.Width());
+            EXPECT_EQ(w.GetVisibleHeight(), visible.Height());
+            const CSize logical = view()->DPtoLP(CSize{client.width(), client.height()});
+            EXPECT_NEAR(w.GetVisibleWidth(), logical.cx, 1);
+            EXPECT_NEAR(w.GetVisibleHeight(), logical.cy, 1);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- a scrolled canvas
+
+// 移动图形 takes the pixels of the view as it shows the page: on a scrolled canvas its
+// figures land where the same command puts them on an unscrolled canvas whose page is the
+// same page moved back by the scroll origin. Groups and the other figures in the set stay.
+TEST_F(CanvasCommandTest, MoveFiguresOnAScrolledCanvasAsOnTheShiftedPage) {
+    constexpr rt::UnitKey kOther{4, 3};
+    rt::UnitPlacement placement;
+    placement.parent = form.get();
+    placement.rect = QRect(0, 0, 400, 300);
+    auto* other = dynamic_cast<CCanvasWnd*>(runtime.createUnit(CanvasUnitLibrary(), kOther, placement));
+    ASSERT_NE(other, nullptr);
+    other->show();
+    CViewWnd& plain = *other->View();
+    const auto fill = [](CViewWnd& v, CPoint shift) {
+        std::vector<std::unique_ptr<CBaseCom>> figures = mixedfig::BusyFigures();
+        figures.push_back(mixedfig::Figure(2, {8000, 6000, 8010, 6010}, 0));  // keeps both bars on
+        for (auto& o : figures) {
+            o->rect = {o->rect.left + shift.x, o->rect.top + shift.y, o->rect.right + shift.x, o->rect.bottom + shift.y};
+            v.CurrentPage()->AddObject(std::move(o));
+        }
+        v.UpdateScrollRanges();
+    };
+    fill(*view(), {0, 0});
+    view()->horizontalScrollBar()->setValue(9);
+    view()->verticalScrollBar()->setValue(7);
+    const CPoint origin = view()->GetScrollOrigin(true);
+    ASSERT_EQ(origin, (CPoint{view()->DPtoLP(CSize{180, 140}).cx, view()->DPtoLP(CSize{180, 140}).cy}));
+    fill(plain, {-origin.x, -origin.y});
+    ASSERT_EQ(plain.viewport()->size(), view()->viewport()->size());
+
+    // Two shapes and a group, moved to a free strip of the view.
+    const std::vector<std::int32_t> members{2, 0, 3};
+    rt::FigureWindow scrolledWindow = window();
+    rt::FigureWindow plainWindow(runtime, CanvasUnitLibrary(), kOther);
+    const BoundsCase moves[] = {
+        {"all four", 20, 15, 120, 45, {20, 15, 140, 60}},
+        {"none", std::nullopt, std::nullopt, std::nullopt, std::nullopt, {20, 15, 140, 60}},
+        {"top only", std::nullopt, 25, std::nullopt, std::nullopt, {20, 25, 140, 60}},
+        {"width only", std::nullopt, std::nullopt, 160, std::nullopt, {20, 25, 180, 60}},
+    };
+    for (const BoundsCase& c : moves) {
+        SCOPED_TRACE(c.name);
+        for (rt::FigureWindow* w : {&scrolledWindow, &plainWindow}) {
+            rt::FigureInterface set = w->GetFigureInterface(members);
+            EXPECT_TRUE(set.MoveFigures(c.left, c.top, c.width, c.height));
+        }
+        for (int i = 0; i < page().ObjectCount(); ++i) {
+            const CRect a = at(i)->rect, b = plain.CurrentPage()->ObjectAt(i)->rect;
+            EXPECT_EQ(a, (CRect{b.left + origin.x, b.top + origin.y, b.right + origin.x, b.bottom + origin.y}))
+                << "figure " << i;
+        }
+        // Where the scrolled view shows the moved figures, and what it finds there.
+        for (int i : {0, 2}) {
+            const CRect r = at(i)->rect;
+            CPoint corners[2] = {{r.left - origin.x, r.top - origin.y}, {r.right - origin.x, r.bottom - origin.y}};
+            view()->LPtoDP(corners, 2);
+            EXPECT_EQ((CRect{corners[0].x, corners[0].y, corners[1].x, corners[1].y}), c.expected) << "figure " << i;
+        }
+        const CPoint centre{(c.expected.left + c.expected.right) / 2, (c.expected.top + c.expected.bottom) / 2};
+        EXPECT_EQ(view()->ObjectFromPoint(centre), at(2)) << "the later of the two lies on top";
+        EXPECT_EQ(view()->RenderClientArea(), plain.RenderClientArea());
+    }
 }
