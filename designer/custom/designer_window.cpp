@@ -36,16 +36,6 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString FromGbk(const std::string& s) { return plat::GbkToQString(s); }
-// Texts typed into the window go to the store in GBK; a character without a GBK form is stored
-// as '?', as the platform's own conversion would.
-std::string ToGbk(const QString& s) {
-    if (auto g = plat::QStringToGbk(s)) return *g;
-    QString copy = s;
-    for (QChar& c : copy)
-        if (!plat::QStringToGbk(QString(c))) c = QLatin1Char('?');
-    return plat::QStringToGbk(copy).value_or(std::string());
-}
-
 // Leading and trailing spaces, the ASCII one and the full-width one, are not part of a value.
 QString TrimSpaces(const QString& s) {
     auto space = [](QChar c) { return c == QLatin1Char(' ') || c == QChar(0x3000); };
@@ -63,10 +53,14 @@ constexpr char kHelpText[] =
     "    5、坐标（0,0）表示图形左上角，坐标（{宽},{高}）表示图形右下角，其它类推；";
 
 constexpr char kBackgroundProperty[] = "ostrandBackground";
+// A figure entry keeps its name's stored bytes beside the text it shows: bytes that do not
+// decode show as U+FFFD, which has no way back to them.
+constexpr int kStoredNameRole = Qt::UserRole + 1;
 constexpr plat::ColorRef kWhite = 0x00FFFFFF;
 constexpr plat::ColorRef kYellow = 0x0000FFFF;
 // Below a group box's frame line: the line itself and its one-pixel highlight.
 constexpr int kTitleGap = 2;
+constexpr char kUnstorableName[] = "图形名称中含有不能保存的字符！";
 
 // A tree whose one column is at least as wide as its viewport, so that a short line is
 // selected across the whole row while a long one widens the column.
@@ -414,21 +408,38 @@ void DesignerWindow::ApplyStepEdit() {
         }
         p = state_.editMode == EDIT_INSERT ? 1 : 0;
     }
+    // An edit whose text cannot become a step is refused the same way for every reason: it
+    // flashes yellow while the message is up, then takes the focus; the step being edited and
+    // the list stay as they are.
+    auto refuse = [this](QLineEdit* edit, const QString& message) {
+        plat::ColorRef was = EditBackground(edit);
+        SetEditBackground(edit, kYellow);
+        Say(message);
+        SetEditBackground(edit, was);
+        edit->setFocus();
+    };
     DrawStep step;
     step.action = actionCombo_->currentIndex();
-    step.remark = ToGbk(remarkEdit_->text());
+    // The store holds GBK: a character it lacks would be lost, so the text is not taken.
+    std::optional<std::string> remark = plat::QStringToGbk(remarkEdit_->text());
+    if (!remark) {
+        refuse(remarkEdit_, U("备注中含有不能保存的字符！"));
+        return;
+    }
+    step.remark = std::move(*remark);
     for (int i = 1; i <= GetParamCount(step.action); ++i) {
         QLineEdit* edit = paramEdits_[static_cast<std::size_t>(i - 1)];
         QString value = TrimSpaces(edit->text());
         if (value.isEmpty()) {
-            plat::ColorRef was = EditBackground(edit);
-            SetEditBackground(edit, kYellow);
-            Say(U("请输入 参数") + QString::number(i) + U(" 的值！"));
-            SetEditBackground(edit, was);
-            edit->setFocus();
+            refuse(edit, U("请输入 参数") + QString::number(i) + U(" 的值！"));
             return;
         }
-        step.params[static_cast<std::size_t>(i - 1)] = ToGbk(value);
+        std::optional<std::string> gbk = plat::QStringToGbk(value);
+        if (!gbk) {
+            refuse(edit, U("参数") + QString::number(i) + U(" 的值中含有不能保存的字符！"));
+            return;
+        }
+        step.params[static_cast<std::size_t>(i - 1)] = std::move(*gbk);
     }
     const QString line = FormatStepLine(step);
     StepList& steps = state_.drawSteps;
@@ -560,7 +571,10 @@ void DesignerWindow::FillFigureList() {
             SayStoreUnreadable();
         return;
     }
-    for (const FigureRow& r : *rows) figureList_->addItem(FromGbk(r.name), QVariant::fromValue<qlonglong>(r.id));
+    for (const FigureRow& r : *rows) {
+        figureList_->addItem(FromGbk(r.name), QVariant::fromValue<qlonglong>(r.id));
+        figureList_->setItemData(figureList_->count() - 1, QByteArray::fromStdString(r.name), kStoredNameRole);
+    }
 }
 
 void DesignerWindow::SelectFigureEntry(std::optional<std::int64_t> id) {
@@ -590,7 +604,7 @@ void DesignerWindow::LoadSelectedFigure() {
         state_.drawSteps.clear();
         RebuildStepTree();
     } else {
-        state_.currentFigureName = ToGbk(figureList_->currentText());
+        state_.currentFigureName = figureList_->itemData(s, kStoredNameRole).toByteArray().toStdString();
         state_.currentFigureId = figureList_->itemData(s).toLongLong();
         state_.drawSteps = DeserializeSteps(store_.ReadFigureData(*state_.currentFigureId));
         RebuildStepTree();
@@ -628,7 +642,12 @@ void DesignerWindow::CreateFigure() {
     r.defaultText = U("图形") + QString::number(figureList_->count() + 1);
     std::optional<QString> name = plat::CurrentPrompts().Input(r, this);
     if (!name) return;
-    std::optional<std::int64_t> id = store_.Create(ToGbk(*name));
+    const std::optional<std::string> gbk = plat::QStringToGbk(*name);
+    if (!gbk) {
+        Say(U(kUnstorableName));
+        return;
+    }
+    std::optional<std::int64_t> id = store_.Create(*gbk);
     if (!id) {
         Say(U("创建新图形失败！"), plat::MessageIcon::Error);
         return;
@@ -651,8 +670,14 @@ void DesignerWindow::RenameFigure() {
     r.defaultText = figureList_->itemText(s);
     std::optional<QString> name = plat::CurrentPrompts().Input(r, this);
     if (!name) return;
-    if (store_.Rename(figureList_->itemData(s).toLongLong(), ToGbk(*name))) {
+    const std::optional<std::string> gbk = plat::QStringToGbk(*name);
+    if (!gbk) {
+        Say(U(kUnstorableName));
+        return;
+    }
+    if (store_.Rename(figureList_->itemData(s).toLongLong(), *gbk)) {
         figureList_->setItemText(s, *name);
+        figureList_->setItemData(s, QByteArray::fromStdString(*gbk), kStoredNameRole);
         Say(U("图形名称已修改。"));
     } else {
         Say(U("图形名称修改失败！"), plat::MessageIcon::Error);

@@ -4,6 +4,7 @@
 #include "tests/designer/custom/designer_window_fixture.h"
 
 #include "designer/custom/compiler.h"
+#include "designer/custom/figure_store.h"
 #include "designer/custom/step_blob.h"
 #include "platform/gbk.h"
 #include "tests/support/gbk_text.h"
@@ -11,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,7 +25,10 @@
 #include <QTest>
 #include <QWindow>
 
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,7 +59,8 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
     }
     void clickButton(const char* caption) { click(button(caption)); }
-    // Replaces the edit's text the way a user does: click into it, select all, type.
+    // Replaces the edit's text the way a user does: click into it, select all, type. A
+    // character beyond the 16-bit range comes as one key press, as an input method sends it.
     static void type(QLineEdit* edit, const QString& text) {
         click(edit);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -62,9 +68,13 @@ protected:
             QTest::keyClick(edit, Qt::Key_Delete);
             return;
         }
-        for (QChar c : text)
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
             QTest::sendKeyEvent(QTest::Click, edit, c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown,
-                                QString(c), Qt::NoModifier);
+                                text.mid(i, n), Qt::NoModifier);
+            i += n - 1;
+        }
     }
     // Presses the mouse on the combo box, which opens its list, and lets go over the entry.
     void pickWithMouse(QComboBox* combo, int entry) {
@@ -524,6 +534,174 @@ TEST_F(DesignerInputTest, GroupBoxContentsSitBelowTheirTitles) {
     QWidget* canvas = w.preview().widget();
     EXPECT_EQ(canvas->size(), QSize(160, 144)) << "the preview canvas keeps its size";
     EXPECT_EQ(w.borderCheck()->pos() - canvas->pos(), QPoint(0, 168 - 16));
+}
+
+// Characters that GBK, the store's encoding, does not hold: one inside the 16-bit range and
+// one beyond it.
+const char kOgonek[] = "\u0105";
+const char kEmoji[] = "\U0001F600";
+
+struct UnstorableStepText {
+    const char* name;
+    bool modify;  // 修改 of a stored step, otherwise 添加
+    int param;    // the parameter typed into, 0 for the remark
+    const char* text;
+    const char* message;
+};
+
+const UnstorableStepText kUnstorableStepTexts[] = {
+    {"ParameterWhileAdding", false, 2, kOgonek, "参数2 的值中含有不能保存的字符！"},
+    {"EmojiParameterWhileModifying", true, 3, kEmoji, "参数3 的值中含有不能保存的字符！"},
+    {"RemarkWhileAdding", false, 0, kEmoji, "备注中含有不能保存的字符！"},
+    {"RemarkWhileModifying", true, 0, kOgonek, "备注中含有不能保存的字符！"},
+};
+
+void PrintTo(const UnstorableStepText& c, std::ostream* os) { *os << c.name; }
+
+class DesignerUnstorableStepTest : public DesignerInputTest,
+                                   public ::testing::WithParamInterface<UnstorableStepText> {};
+
+// A text the store cannot hold is refused like an empty parameter: a message, the edit flashes
+// yellow and takes the focus, and neither the step nor the list changes.
+TEST_P(DesignerUnstorableStepTest, IsRefusedAndTheStepStaysAsItWas) {
+    const UnstorableStepText& c = GetParam();
+    DesignerWindow& w = openShown();
+    createByClick("f");
+    addByInput(1, {"0", "0", "{宽}", "{高}"});
+    clickButton("存储(&S)");
+    ASSERT_FALSE(state.stepsModified);
+    const custom::StepList steps = state.drawSteps;
+    const QString line = treeLine(0);
+    const plat::Bytes stored = w.store().ReadFigureData(*state.currentFigureId);
+
+    if (c.modify) {
+        clickStep(0);
+        clickButton("修改(&E)");
+    } else {
+        clickButton("添加(&A)");
+        pickWithMouse(w.actionCombo(), 1);
+        for (int i = 1; i <= 4; ++i) type(w.paramEdit(i), U("1"));
+    }
+    const int mode = state.editMode;
+    QLineEdit* edit = c.param ? w.paramEdit(c.param) : w.remarkEdit();
+    const QString typed = U("a") + U(c.text) + U("b");
+    type(edit, typed);
+    const QString remark = w.remarkEdit()->text();
+
+    plat::ColorRef flagged = 0;
+    int messages = 0;
+    prompts.onMessage = [&](const plat::MessageRequest&) {
+        ++messages;
+        flagged = DesignerWindow::EditBackground(edit);
+    };
+    const std::size_t said = prompts.said.size();
+    clickButton("确定(&Y)");
+    prompts.onMessage = nullptr;
+    ASSERT_EQ(messages, 1);
+    ASSERT_EQ(prompts.said.size(), said + 1);
+    EXPECT_EQ(lastSaid(), U(c.message));
+    EXPECT_EQ(prompts.icons.back(), plat::MessageIcon::None) << "as the designer's other refusals";
+    EXPECT_EQ(flagged, 0x0000FFFFu) << "yellow while the message is up";
+    EXPECT_EQ(DesignerWindow::EditBackground(edit), 0x00FFFFFFu) << "white again afterwards";
+    EXPECT_EQ(w.focusWidget(), edit);
+    EXPECT_TRUE(editing()) << "the edit goes on";
+    EXPECT_EQ(state.editMode, mode);
+    EXPECT_EQ(edit->text(), typed) << "what was typed stays to be mended";
+    EXPECT_EQ(w.remarkEdit()->text(), remark);
+    EXPECT_EQ(state.drawSteps, steps);
+    ASSERT_EQ(treeCount(), 1);
+    EXPECT_EQ(treeLine(0), line);
+    EXPECT_FALSE(state.stepsModified);
+    EXPECT_EQ(w.store().ReadFigureData(*state.currentFigureId), stored);
+
+    // Mended, the same edit goes through.
+    type(edit, U("2"));
+    clickButton("确定(&Y)");
+    EXPECT_FALSE(editing());
+    EXPECT_TRUE(state.stepsModified);
+    ASSERT_EQ(state.drawSteps.size(), c.modify ? 1u : 2u);
+    const custom::DrawStep& made = state.drawSteps.back();
+    EXPECT_EQ(c.param ? made.params[static_cast<std::size_t>(c.param - 1)] : made.remark, "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DesignerUnstorableStepTest, ::testing::ValuesIn(kUnstorableStepTexts),
+                         [](const ::testing::TestParamInfo<UnstorableStepText>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A figure name the store cannot hold creates no figure and renames none.
+TEST_F(DesignerInputTest, AnUnstorableFigureNameIsRefused) {
+    DesignerWindow& w = openShown();
+    createByClick("f");
+    addByInput(21, {"1"});
+    const std::int64_t id = *state.currentFigureId;
+    const custom::StepList steps = state.drawSteps;
+    const auto listed = [&] {
+        std::vector<std::pair<std::int64_t, std::string>> rows;
+        const auto stored = w.store().List();
+        EXPECT_TRUE(stored);
+        if (stored)
+            for (const custom::FigureRow& r : *stored) rows.emplace_back(r.id, r.name);
+        return rows;
+    };
+    const auto rows = listed();
+
+    struct Case {
+        const char* button;
+        const char* name;
+    };
+    const Case cases[] = {{"创建(&N)", kOgonek}, {"创建(&N)", kEmoji}, {"修改", kOgonek}, {"修改", kEmoji}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.name);
+        const std::size_t said = prompts.said.size();
+        prompts.AnswerInput(U("g") + U(c.name));
+        clickButton(c.button);
+        ASSERT_EQ(prompts.said.size(), said + 1) << "one message, no store question, no success";
+        EXPECT_EQ(lastSaid(), U("图形名称中含有不能保存的字符！"));
+        EXPECT_EQ(prompts.icons.back(), plat::MessageIcon::None);
+        EXPECT_EQ(listed(), rows) << "nothing created or renamed";
+        ASSERT_EQ(w.figureList()->count(), 1);
+        EXPECT_EQ(w.figureList()->itemText(0), U("f"));
+        EXPECT_EQ(w.figureList()->currentIndex(), 0);
+        EXPECT_EQ(*state.currentFigureId, id);
+        EXPECT_EQ(state.currentFigureName, "f");
+        EXPECT_EQ(state.drawSteps, steps) << "the steps being edited stay";
+        EXPECT_TRUE(state.stepsModified);
+        EXPECT_TRUE(w.isVisible());
+    }
+}
+
+// The list shows a stored name decoded; loading the figure keeps the name's own bytes, also
+// bytes that do not decode, and a renamed entry then holds the new name's.
+TEST_F(DesignerInputTest, ALoadedFigureKeepsItsStoredNameBytes) {
+    const std::string undecodable = "f\xFF\xFEx";
+    {
+        custom::FigureStore store;
+        ASSERT_EQ(store.Open(QDir(dir.path()).filePath(U(custom::kStoreFileName)), custom::FigureStore::Mode::Create),
+                  custom::FigureStore::OpenResult::Ok);
+        ASSERT_TRUE(store.Create(undecodable));
+        ASSERT_TRUE(store.Create("g"));
+        store.Close();
+    }
+    DesignerWindow& w = openShown();
+    ASSERT_EQ(w.figureList()->count(), 2);
+    ASSERT_EQ(w.figureList()->currentIndex(), 0);
+    EXPECT_EQ(state.currentFigureName, undecodable);
+
+    addByInput(21, {"1"});
+    prompts.AnswerMessage(MessageAnswer::No);
+    pickWithMouse(w.figureList(), 1);
+    EXPECT_EQ(prompts.said.back(), U("您已经修改了“") + w.figureList()->itemText(0) + U("”的绘图数据，请问是否存储到数据库？"));
+    EXPECT_EQ(state.currentFigureName, "g");
+
+    prompts.AnswerInput(U("名称"));
+    clickButton("修改");
+    EXPECT_EQ(lastSaid(), U("图形名称已修改。"));
+    pickWithMouse(w.figureList(), 0);
+    EXPECT_EQ(state.currentFigureName, undecodable);
+    pickWithMouse(w.figureList(), 1);
+    EXPECT_EQ(state.currentFigureName, testtext::GbkOf("名称"));
+    EXPECT_EQ(w.store().List()->at(0).name, undecodable) << "the store's name is untouched";
 }
 
 }  // namespace
