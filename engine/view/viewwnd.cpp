@@ -4,6 +4,7 @@
 #include "engine/objects/basecom.h"
 #include "engine/objects/region_memo.h"
 #include "engine/view/drag_controller.h"
+#include "engine/view/viewwnd_internal.h"
 #include "engine/view/viewwnd_menu.h"
 #include "engine/view/viewwnd_scroll.h"
 #include "engine/view/page.h"
@@ -28,6 +29,13 @@
 #include <algorithm>
 #include <unordered_map>
 
+using viewwnd_internal::KeyFlags;
+using viewwnd_internal::MapRect;
+using viewwnd_internal::Offset;
+using viewwnd_internal::PageObjectAt;
+using viewwnd_internal::PageObjectCount;
+using viewwnd_internal::ToQRect;
+
 namespace {
 
 // ---- the page list as the view uses it
@@ -35,15 +43,7 @@ namespace {
 int PageCount(const CViewPageList& list) { return list.Count(); }
 CViewPage* PageAt(CViewPageList& list, int index) { return list.PageAt(index); }
 
-int PageObjectCount(const CViewPage& page) { return page.ObjectCount(); }
-CBaseCom* PageObjectAt(const CViewPage& page, int index) { return page.ObjectAt(index); }
-
 // ---- small geometry
-
-CRect Offset(CRect r, CPoint by) {
-    auto add = [](std::int32_t a, std::int32_t b) { return plat::SaturateInt(std::int64_t{a} + b); };
-    return {add(r.left, by.x), add(r.top, by.y), add(r.right, by.x), add(r.bottom, by.y)};
-}
 
 bool Meets(const CRect& a, const CRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -51,9 +51,6 @@ bool Meets(const CRect& a, const CRect& b) {
 
 bool Contains(const CRect& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-QRect ToQRect(const CRect& r) {
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-}
 CRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 // Taking the regions away one by one costs as much as the background has pieces each time,
@@ -72,20 +69,6 @@ QRegion UniteRegions(std::vector<QRegion> regions) {
         regions.resize(out);
     }
     return std::move(regions.front());
-}
-
-CRect MapRect(const plat::Mapping& m, const CRect& r, bool toDevice) {
-    return (toDevice ? m.LPtoDP(r) : m.DPtoLP(r)).Normalized();
-}
-
-int KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-    int flags = 0;
-    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
-    if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
-    return flags;
 }
 
 CPoint PointOf(const QMouseEvent* e) {
