@@ -1,6 +1,5 @@
 #include "engine/view/viewwnd.h"
 
-#include "engine/drawing/geometry.h"
 #include "engine/objects/basecom.h"
 #include "engine/view/drag_controller.h"
 #include "engine/view/viewwnd_internal.h"
