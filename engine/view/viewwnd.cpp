@@ -1,15 +1,12 @@
 #include "engine/view/viewwnd.h"
 
-#include "engine/drawing/geometry.h"
 #include "engine/objects/basecom.h"
-#include "engine/objects/region_memo.h"
 #include "engine/view/drag_controller.h"
+#include "engine/view/viewwnd_internal.h"
 #include "engine/view/viewwnd_menu.h"
 #include "engine/view/viewwnd_scroll.h"
 #include "engine/view/page.h"
-#include "platform/dc.h"
 #include "platform/ui/clipboard.h"
-#include "platform/ui/cursors.h"
 #include "platform/ui/mouse_capture.h"
 
 #include <QApplication>
@@ -17,16 +14,18 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QPalette>
-#include <QRegion>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <unordered_map>
+
+using viewwnd_internal::KeyFlags;
+using viewwnd_internal::MapRect;
+using viewwnd_internal::Offset;
+using viewwnd_internal::PageObjectAt;
+using viewwnd_internal::PageObjectCount;
+using viewwnd_internal::ToQRect;
 
 namespace {
 
@@ -35,58 +34,9 @@ namespace {
 int PageCount(const CViewPageList& list) { return list.Count(); }
 CViewPage* PageAt(CViewPageList& list, int index) { return list.PageAt(index); }
 
-int PageObjectCount(const CViewPage& page) { return page.ObjectCount(); }
-CBaseCom* PageObjectAt(const CViewPage& page, int index) { return page.ObjectAt(index); }
-
 // ---- small geometry
 
-CRect Offset(CRect r, CPoint by) {
-    auto add = [](std::int32_t a, std::int32_t b) { return plat::SaturateInt(std::int64_t{a} + b); };
-    return {add(r.left, by.x), add(r.top, by.y), add(r.right, by.x), add(r.bottom, by.y)};
-}
-
-bool Meets(const CRect& a, const CRect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 bool Contains(const CRect& r, CPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
-QRect ToQRect(const CRect& r) {
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-}
-CRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
-// Taking the regions away one by one costs as much as the background has pieces each time,
-// and a page of many figures cuts it into as many pieces. Merging them pairwise first keeps
-// a page of thousands of figures at n log n.
-QRegion UniteRegions(std::vector<QRegion> regions) {
-    if (regions.empty()) return {};
-    while (regions.size() > 1) {
-        std::size_t out = 0;
-        for (std::size_t i = 0; i < regions.size(); i += 2) {
-            if (i + 1 < regions.size())
-                regions[out++] = regions[i].united(regions[i + 1]);
-            else
-                regions[out++] = std::move(regions[i]);
-        }
-        regions.resize(out);
-    }
-    return std::move(regions.front());
-}
-
-CRect MapRect(const plat::Mapping& m, const CRect& r, bool toDevice) {
-    return (toDevice ? m.LPtoDP(r) : m.DPtoLP(r)).Normalized();
-}
-
-int KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-    int flags = 0;
-    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
-    if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
-    return flags;
-}
 
 CPoint PointOf(const QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
@@ -328,240 +278,6 @@ void CViewWnd::SetFixedTenPercent(bool on) {
     UpdateScrollRanges();
 }
 
-// ---------------------------------------------------------------- mapping
-
-int CViewWnd::EffectiveZoomX() const {
-    if (fixedTenPercent_) return 100;
-    return currentPage_ ? currentPage_->EffectiveZoomX() : DOC_DEFAULT_ZOOM;
-}
-
-int CViewWnd::EffectiveZoomY() const {
-    if (fixedTenPercent_) return 100;
-    return currentPage_ ? currentPage_->EffectiveZoomY() : DOC_DEFAULT_ZOOM;
-}
-
-void CViewWnd::PrepareDC(plat::Dc& dc) const {
-    if (!currentPage_) return;
-    const QPalette pal = QApplication::palette();
-    dc.SetTextColor(plat::FromQColor(pal.color(QPalette::WindowText)));
-    dc.SetBkColor(plat::FromQColor(pal.color(QPalette::Base)));
-    SetupLogicalMapping(dc);
-    dc.ScaleWindowExt(1000, EffectiveZoomX(), 1000, EffectiveZoomY());
-}
-
-plat::Mapping CViewWnd::ClientMapping() const {
-    plat::Mapping m;
-    if (!currentPage_) return m;
-    m.SetMapMode(plat::MM_LOMETRIC);
-    m.SetMapMode(plat::MM_ANISOTROPIC);
-    const plat::Size ext = m.GetWindowExt();
-    m.SetWindowExt({ext.cx, -ext.cy});
-    m.SetViewportOrg({0, 0});
-    m.SetWindowOrg({0, 0});
-    m.ScaleWindowExt(1000, EffectiveZoomX(), 1000, EffectiveZoomY());
-    return m;
-}
-
-CPoint CViewWnd::GetScrollOrigin(bool logical) const {
-    const CPoint px{plat::SaturateInt(std::int64_t{horizontalScrollBar()->value()} * scrollStepX_),
-                    plat::SaturateInt(std::int64_t{verticalScrollBar()->value()} * scrollStepY_)};
-    if (!logical) return px;
-    const plat::Point lp = ClientMapping().DPtoLP(plat::Point{px.x, px.y});
-    return {lp.x, lp.y};
-}
-
-void CViewWnd::LPtoDP(CPoint* points, int count) const {
-    const plat::Mapping m = ClientMapping();
-    for (int i = 0; i < count; ++i) {
-        const plat::Point p = m.LPtoDP(plat::Point{points[i].x, points[i].y});
-        points[i] = {p.x, p.y};
-    }
-}
-
-void CViewWnd::DPtoLP(CPoint* points, int count) const {
-    const plat::Mapping m = ClientMapping();
-    for (int i = 0; i < count; ++i) {
-        const plat::Point p = m.DPtoLP(plat::Point{points[i].x, points[i].y});
-        points[i] = {p.x, p.y};
-    }
-}
-
-CSize CViewWnd::LPtoDP(CSize size) const {
-    const plat::Size s = ClientMapping().LPtoDP(plat::Size{size.cx, size.cy});
-    return {s.cx, s.cy};
-}
-
-CSize CViewWnd::DPtoLP(CSize size) const {
-    const plat::Size s = ClientMapping().DPtoLP(plat::Size{size.cx, size.cy});
-    return {s.cx, s.cy};
-}
-
-void CViewWnd::InvalidateLogical(const CRect* rect) {
-    if (!rect) {
-        viewport()->update();
-        return;
-    }
-    // Rectangles from stored figures can map to the ends of the int range; only the part in
-    // the client area can be repainted, and growing it by a pixel must not overflow.
-    CRect px = MapRect(ClientMapping(), *rect, true);
-    const QSize client = viewport()->size();
-    px = {std::max(px.left, -1), std::max(px.top, -1), std::min(px.right, client.width() + 1),
-          std::min(px.bottom, client.height() + 1)};
-    if (px.right < px.left || px.bottom < px.top) return;
-    px = {px.left - 1, px.top - 1, px.right + 1, px.bottom + 1};
-    viewport()->update(ToQRect(px));
-}
-
-CPoint CViewWnd::ClientToScreen(CPoint client) const {
-    const QPoint g = viewport()->mapToGlobal(QPoint(client.x, client.y));
-    return {g.x(), g.y()};
-}
-
-void CViewWnd::SetViewCursor(ViewCursor cursor) {
-    std::optional<QCursor> c;
-    switch (cursor) {
-    case ViewCursor::Arrow: c = plat::GetSystemCursor(plat::SystemCursor::Arrow); break;
-    case ViewCursor::Cross: c = plat::GetSystemCursor(plat::SystemCursor::Cross); break;
-    case ViewCursor::SizeAll: c = plat::GetSystemCursor(plat::SystemCursor::SizeAll); break;
-    case ViewCursor::SizeWE: c = plat::GetSystemCursor(plat::SystemCursor::SizeWE); break;
-    case ViewCursor::SizeNS: c = plat::GetSystemCursor(plat::SystemCursor::SizeNS); break;
-    case ViewCursor::SizeNWSE: c = plat::GetSystemCursor(plat::SystemCursor::SizeNWSE); break;
-    case ViewCursor::SizeNESW: c = plat::GetSystemCursor(plat::SystemCursor::SizeNESW); break;
-    case ViewCursor::MoveResizer: c = plat::LoadResourceCursor("quadrel_IDC_MOVERESIZER"); break;
-    case ViewCursor::MoveHandler: c = plat::LoadResourceCursor("quadrel_IDC_MOVEHANDLER"); break;
-    case ViewCursor::HandCursor: c = plat::LoadResourceCursor("quadrel_IDC_HANDCURSOR"); break;
-    case ViewCursor::RotateCursor: c = plat::LoadResourceCursor("quadrel_IDC_ROTATECURSOR"); break;
-    case ViewCursor::TextBoxCursor: c = plat::LoadResourceCursor("quadrel_IDC_INOBJ_TEXTBOX_CUR"); break;
-    }
-    // A cursor image that does not load leaves the cursor as it was.
-    if (c) viewport()->setCursor(*c);
-}
-
-// ---------------------------------------------------------------- scrolling
-
-void CViewWnd::UpdateScrollRanges() { SetScrollRanges(currentPage_ ? currentPage_->GetPageExtent() : CRect{}); }
-
-void CViewWnd::UpdateScrollRangesAfterAppend() {
-    SetScrollRanges(currentPage_ ? currentPage_->KeptPageExtent() : CRect{});
-}
-
-void CViewWnd::SetScrollRanges(const CRect& extent) {
-    // Bars that appear or vanish resize the client area, which asks for new ranges again;
-    // the outer call repeats until the client size holds still.
-    if (updatingRanges_) return;
-    updatingRanges_ = true;
-    QScrollBar* hbar = horizontalScrollBar();
-    QScrollBar* vbar = verticalScrollBar();
-    const int oldH = hbar->value();
-    const int oldV = vbar->value();
-    for (int round = 0; round < 3; ++round) {
-        const QSize client = viewport()->size();
-        int maxH = 0;
-        int maxV = 0;
-        if (currentPage_ && scrollBarsOn_ && !fixedTenPercent_) {
-            const plat::Size px = ClientMapping().LPtoDP(plat::Size{extent.right, extent.bottom});
-            const std::int64_t cx = std::int64_t{px.cx} + client.width() / 2;
-            const std::int64_t cy = std::int64_t{px.cy} + client.height() / 2;
-            maxV = ScrollRangeMax(cy, client.height(), kViewScrollStep);
-            scrollStepY_ = kViewScrollStep;
-            maxH = ScrollRangeMax(cx, client.width(), kViewScrollStep);
-            scrollStepX_ = kViewScrollStep;
-        }
-        vbar->setRange(0, maxV);
-        hbar->setRange(0, maxH);
-        vbar->setPageStep(ScrollPageUnits(client.height(), scrollStepY_, false));
-        hbar->setPageStep(ScrollPageUnits(client.width(), scrollStepX_, true));
-        // The bars clamp the old positions into the new ranges.
-        hbar->setValue(oldH);
-        vbar->setValue(oldV);
-        if (viewport()->size() == client) break;
-    }
-    if (hbar->value() != oldH || vbar->value() != oldV) viewport()->update();
-    updatingRanges_ = false;
-}
-
-bool CViewWnd::OnScroll(unsigned code, int position, bool /*doScroll*/) {
-    QScrollBar* hbar = horizontalScrollBar();
-    QScrollBar* vbar = verticalScrollBar();
-    const QSize client = viewport()->size();
-    const int oldH = hbar->value();
-    const int oldV = vbar->value();
-    const int newH = NextScrollPosition(static_cast<int>(code & 0xFF), oldH, hbar->maximum(),
-                                        ScrollPageUnits(client.width(), scrollStepX_, true), position);
-    const int newV = NextScrollPosition(static_cast<int>((code >> 8) & 0xFF), oldV, vbar->maximum(),
-                                        ScrollPageUnits(client.height(), scrollStepY_, false), position);
-    if (newH == oldH && newV == oldV) return true;
-    if (newH != oldH) hbar->setValue(newH);
-    if (newV != oldV) vbar->setValue(newV);
-    viewport()->update();
-    UpdateWindowNow();
-    return true;
-}
-
-void CViewWnd::OnScrollBarAction(Qt::Orientation orientation, int action) {
-    int code = SB_NOSCROLL;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-    case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-    default: break;
-    }
-    QScrollBar* bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
-    // The bar has already moved its slider by its own rule; the view's rule decides instead.
-    const int thumb = bar->sliderPosition();
-    const QSize client = viewport()->size();
-    const bool horizontal = orientation == Qt::Horizontal;
-    const int page = horizontal ? ScrollPageUnits(client.width(), scrollStepX_, true)
-                                : ScrollPageUnits(client.height(), scrollStepY_, false);
-    bar->setSliderPosition(NextScrollPosition(code, bar->value(), bar->maximum(), page, thumb));
-}
-
-void CViewWnd::scrollContentsBy(int, int) { viewport()->update(); }
-
-void CViewWnd::resizeEvent(QResizeEvent* e) {
-    QAbstractScrollArea::resizeEvent(e);
-    UpdateScrollRanges();
-}
-
-void CViewWnd::wheelEvent(QWheelEvent* e) {
-    // A scroll under a drag would move the page away from the outlines it shows.
-    if (InDrag()) {
-        e->accept();
-        return;
-    }
-    const int flags = KeyFlags(e->buttons(), e->modifiers());
-    const QPoint at = e->position().toPoint();
-    ForwardedInput in;
-    in.kind = ForwardedInput::MouseWheel;
-    in.keyFlags = flags;
-    in.x = at.x();
-    in.y = at.y();
-    in.wheelDelta = e->angleDelta().y();
-    in.modifiers = e->modifiers();
-    in.event = std::shared_ptr<const QEvent>(e->clone());
-    Forward(in);
-    // The host hears of the wheel through the copy, so the original stops here in any case.
-    e->accept();
-    if (flags & (MK_SHIFT | MK_CONTROL)) return;
-    const int delta = e->angleDelta().y();
-    if (delta == 0) return;
-    // Fine-grained wheels and touchpads send small steps: they add up to the notches a
-    // classic wheel sends at once. A turn the other way starts afresh.
-    if ((delta > 0) != (wheelRemainder_ > 0) && wheelRemainder_ != 0) wheelRemainder_ = 0;
-    const int total = wheelRemainder_ + delta;
-    const int n = total / 120;
-    wheelRemainder_ = total - n * 120;
-    if (n == 0) return;
-    // However many notches arrive together, one message scrolls one line.
-    OnScroll(0xFFu | (static_cast<unsigned>(n > 0 ? SB_LINEUP : SB_LINEDOWN) << 8), 0, true);
-}
-
-void CViewWnd::UpdateWindowNow() { PumpPaintMessages(); }
-
 // ---------------------------------------------------------------- figures
 
 const std::vector<CBaseCom*>& CViewWnd::ObjectsByLayer() const {
@@ -630,83 +346,6 @@ void CViewWnd::SetObjectRect(CBaseCom* object, const CRect& r) {
     InvalidateObject(object);
 }
 
-// ---------------------------------------------------------------- selection
-
-void CViewWnd::AddToSelection(CBaseCom* object, bool keepOthers) {
-    if (!object || IsSelected(object)) return;
-    if (!keepOthers) RemoveFromSelection(nullptr);
-    selection_.push_back(object);
-    selectedSet_.insert(object);
-    InvalidateObject(object);
-}
-
-void CViewWnd::RemoveFromSelection(CBaseCom* object) {
-    if (!object) {
-        for (CBaseCom* o : selection_) InvalidateObject(o);
-        selection_.clear();
-        selectedSet_.clear();
-        return;
-    }
-    if (!IsSelected(object)) return;
-    // Invalidated while still selected, so the handle margin is repainted too.
-    InvalidateObject(object);
-    selection_.erase(std::find(selection_.begin(), selection_.end(), object));
-    selectedSet_.erase(object);
-}
-
-void CViewWnd::DeleteSelection() {
-    if (!currentPage_) return;
-    // Every selected figure lies on the current page: the selection is forgotten whenever
-    // the page changes.
-    const std::vector<CBaseCom*> which = selection_;
-    const std::unordered_set<const CBaseCom*> doomed(which.begin(), which.end());
-    for (CBaseCom* o : which) InvalidateObject(o);
-    if (captureHolder_ && doomed.count(captureHolder_)) ReleaseObjectCapture();
-    if (hovered_.object && doomed.count(hovered_.object)) hovered_ = {};
-    std::erase_if(savedSelection_, [&](const FigureRef& r) { return doomed.count(r.object) != 0; });
-    selection_.clear();
-    selectedSet_.clear();
-    // One pass over the page, so deleting many figures stays linear; the detached figures
-    // are deleted as the list goes.
-    currentPage_->DetachObjects(which);
-    UpdateScrollRanges();
-}
-
-void CViewWnd::SaveSelection() {
-    savedSelection_.clear();
-    savedSelection_.reserve(selection_.size());
-    for (CBaseCom* o : selection_) savedSelection_.push_back(FigureRef::Of(o));
-}
-
-void CViewWnd::RestoreSelection() {
-    selection_.clear();
-    selectedSet_.clear();
-    if (!currentPage_) return;
-    // The parked figures are looked up among the live ones before any is touched.
-    std::unordered_map<const CBaseCom*, CBaseCom*> live;
-    const int n = PageObjectCount(*currentPage_);
-    live.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        CBaseCom* o = PageObjectAt(*currentPage_, i);
-        live.emplace(o, o);
-    }
-    for (const FigureRef& r : savedSelection_) {
-        auto it = live.find(r.object);
-        if (it == live.end() || it->second->SerialNumber() != r.serial || selectedSet_.count(it->second)) continue;
-        selection_.push_back(it->second);
-        selectedSet_.insert(it->second);
-    }
-}
-
-bool CViewWnd::ReleaseObjectCapture() {
-    if (!captureHolder_) return false;
-    CBaseCom* holder = captureHolder_;
-    captureHolder_ = nullptr;
-    holder->OnMessage(OM_CAPTURELOST, static_cast<IObjectView*>(this), nullptr);
-    if (plat::HasMouseCapture(this)) plat::ReleaseMouseCapture();
-    return true;
-}
-
 // ---------------------------------------------------------------- linked pages
 
 int CViewWnd::FindLinkedPageIndex(const CBaseCom* object) const {
@@ -736,98 +375,6 @@ bool CViewWnd::SetClipboardObjects(const std::uint8_t* bytes, int length) {
     if (!bytes || length <= 0) return false;
     RegisterViewFormat();
     return plat::SetClipboardViewMark(plat::Bytes(bytes, bytes + length));
-}
-
-// ---------------------------------------------------------------- painting
-
-void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
-    const CRect clipPx = FromQRect(clip);
-    if (!currentPage_) {
-        dc.FillRgn(plat::Dc::RectRegion(clipPx), plat::Brush::Solid(backColor_));
-        return;
-    }
-    PrepareDC(dc);
-    const CRect update = dc.DPtoLP(clipPx).Normalized();
-    const CPoint origin = GetScrollOrigin(true);
-    const CPoint back{-origin.x, -origin.y};
-    const CRect area = Offset(update, origin);
-
-    QRegion background = plat::Dc::RectRegion(clipPx);
-    ViewDrawContext ctx;
-    ctx.window = this;
-    ctx.dc = &dc;
-    ctx.zoomX = EffectiveZoomX();
-    ctx.zoomY = EffectiveZoomY();
-    ctx.update = update;
-    ctx.backColor = backColor_;
-    RegionMemo regions;
-    // Only figures that keep no regions of their own are answered from here, and those are
-    // few: the memo grows as they come rather than being sized for every figure.
-    if (plat::Dc::Shortcuts()) ctx.regions = &regions;
-
-    // Pass 0: the figures in the update area claim their regions from the background. A
-    // figure that fills all of its region in a solid colour claims nothing: the background
-    // laid under it is painted over, and cutting thousands of regions out costs more than
-    // the paint itself.
-    std::vector<CBaseCom*> shown;
-    std::vector<QRegion> claimed;
-    for (CBaseCom* o : ObjectsByLayer()) {
-        CRect bounds = o->rect;
-        o->OnMessage(OM_GETBOUNDS, &bounds, nullptr);
-        if (!Meets(bounds.Normalized(), area)) continue;
-        shown.push_back(o);
-        ctx.rect = Offset(o->rect, back);
-        QRegion region;
-        const bool answered = o->OnMessage(OM_GETREGION, &ctx, &region) == 0;
-        if (ctx.regions && !o->KeepsItsRegions())
-            ctx.regions->Keep(o, OM_GETREGION, &dc, ctx.rect, dc.LPtoDP(ctx.rect),
-                              answered ? std::optional<QRegion>(region) : std::nullopt);
-        if (answered && !region.isEmpty() && !(ctx.regions && o->CoversItsRegion())) claimed.push_back(std::move(region));
-    }
-    background -= UniteRegions(std::move(claimed));
-    dc.SaveDC();
-    dc.UseDeviceUnits();
-    dc.FillRgn(background, plat::Brush::Solid(backColor_));
-    dc.RestoreDC(-1);
-
-    // Pass 1: the figures, lowest layer first.
-    for (CBaseCom* o : shown) {
-        ctx.rect = Offset(o->rect, back);
-        o->OnMessage(OM_DRAW, &ctx, nullptr);
-    }
-    // Pass 2: every selection handle above every figure.
-    for (CBaseCom* o : shown) {
-        if (!IsSelected(o)) continue;
-        ctx.rect = Offset(o->rect, back);
-        o->OnMessage(OM_DRAWHANDLES, &ctx, nullptr);
-    }
-}
-
-void CViewWnd::paintEvent(QPaintEvent* e) {
-    if (InDrag()) {
-        // The page as the drag found it, with the outlines inverted over it.
-        const QImage frame = drag_->RenderFrame();
-        QPainter painter(viewport());
-        painter.drawImage(e->rect(), frame, e->rect());
-        return;
-    }
-    plat::Dc dc(viewport());
-    PaintClient(dc, e->rect());
-}
-
-QImage CViewWnd::RenderClientArea() {
-    // A view that was never shown has not laid out its client area yet.
-    if (!isVisible()) {
-        QResizeEvent re(size(), size());
-        QCoreApplication::sendEvent(this, &re);
-    }
-    if (InDrag()) return drag_->RenderFrame();
-    QImage image(viewport()->size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    if (image.isNull()) return image;
-    plat::Dc dc(image);
-    PaintClient(dc, image.rect());
-    return image;
 }
 
 // ---------------------------------------------------------------- events
