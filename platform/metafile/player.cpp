@@ -26,9 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace plat {
-
-namespace {
+namespace plat::mf {
 
 // ================================================================ limits
 
@@ -2129,7 +2127,16 @@ bool ReadLayout(const std::uint8_t* data, std::size_t size, Layout* out) {
     return ReadWmfLayout(s, out);
 }
 
-}  // namespace
+}  // namespace plat::mf
+
+namespace plat {
+
+using mf::kEmfSignature;
+using mf::kPlaceableKey;
+using mf::Layout;
+using mf::Player;
+using mf::ReadLayout;
+using mf::Span;
 
 bool LooksLikeMetafile(const std::uint8_t* data, std::size_t size) {
     const Span s(data, size);
