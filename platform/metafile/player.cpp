@@ -2,9 +2,7 @@
 
 #include "platform/dc.h"
 #include "platform/gbk.h"
-#include "platform/metafile/dib.h"
-#include "platform/metafile/objects.h"
-#include "platform/metafile/records.h"
+#include "platform/metafile/player.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -31,1662 +29,1662 @@
 
 namespace plat::mf {
 
-// ================================================================ the layout of a picture
-
-struct Layout {
-    bool emf = false;
-    Span records;           // WMF: from the first record on; EMF: the whole stream
-    std::size_t objects = 0;  // declared object table size
-    double dpiX = 96, dpiY = 96;  // reference units per inch, for the metric mapping modes
-    QRectF frame;           // the part of reference space that fills the target
-    // The mapping the first record starts with.
-    int mapMode = MM_TEXT;
-    QPointF wOrg, vOrg;
-    QPointF wExt{1, 1}, vExt{1, 1};
-    int widthHim = 0, heightHim = 0;
-};
-
-// ================================================================ the player
-
-struct GdiState {
-    int mapMode = MM_TEXT;
-    QPointF wOrg, vOrg;
-    QPointF wExt{1, 1}, vExt{1, 1};
-    QTransform world;
-    MfPen pen;
-    MfBrush brush;
-    MfFont font;
-    std::vector<Colour> palette;
-    Colour text = 0;
-    Colour bk = 0xFFFFFF;
-    int bkMode = OPAQUE;
-    int fillMode = ALTERNATE;
-    int rop2 = R2_COPYPEN;
-    unsigned textAlign = 0;
-    bool clockwise = false;
-    std::optional<QRegion> clip;  // device pixels
-    QPointF pos;                  // logical
-};
-
-constexpr std::uint32_t PATCOPY = 0x00F00021;
-constexpr std::uint32_t PATINVERT = 0x005A0049;
-
-class Player {
-public:
-    // painter null: nothing is painted, the bounds of what would be are gathered instead.
-    Player(QPainter* painter, const Layout& layout, const QTransform& toDevice, const QRect& limit)
-        : painter_(painter), layout_(layout), toDevice_(toDevice), limit_(limit), objects_(layout.objects) {
-        st_.mapMode = layout.mapMode;
-        st_.wOrg = layout.wOrg;
-        st_.wExt = layout.wExt;
-        st_.vOrg = layout.vOrg;
-        st_.vExt = layout.vExt;
-        const double area = double(std::max(0, limit.width())) * double(std::max(0, limit.height()));
-        // Enough to cover the target hundreds of times over, and never unbounded.
-        budget_ = 256.0 * area + 1e8;
-        if (painter_) {
-            painter_->save();
-            painter_->resetTransform();
-            painter_->setRenderHint(QPainter::Antialiasing, false);
-            painter_->setRenderHint(QPainter::TextAntialiasing, false);
-            painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
-            painter_->setBrushOrigin(0, 0);
-            painter_->setClipRect(limit_, Qt::IntersectClip);
-            painter_->save();
-        }
-    }
-    ~Player() {
-        if (painter_) {
-            painter_->restore();
-            painter_->restore();
-        }
-    }
-    Player(const Player&) = delete;
-    Player& operator=(const Player&) = delete;
-
-    void Run() {
-        if (layout_.emf)
-            WalkEmf(layout_.records, [this](std::uint32_t type, Span r) {
-                Emf(type, r);
-                return Spend(16);
-            });
-        else
-            WalkWmf(layout_.records, [this](std::uint16_t func, Span p) {
-                Wmf(func, p);
-                return Spend(16);
-            });
-    }
-
-    const QRectF& Bounds() const { return bounds_; }
-    // Gathered with the bounds: whether any drawing would take a raster operation that reads
-    // what it is drawn on.
-    bool ReadsDestination() const { return readsDestination_; }
-
-private:
-    // ---------------------------------------------------------------- work
-    bool Spend(double units) {
-        budget_ -= units;
-        return budget_ > 0;
-    }
-    double AreaCost(const QRectF& dev) const {
-        const QRectF r = dev.intersected(QRectF(limit_));
-        return std::max(0.0, r.width()) * std::max(0.0, r.height());
-    }
-
-    // ---------------------------------------------------------------- mapping
-    const QTransform& T() {
-        if (dirty_) {
-            const double sx = st_.vExt.x() / st_.wExt.x(), sy = st_.vExt.y() / st_.wExt.y();
-            const QTransform page(sx, 0, 0, sy, st_.vOrg.x() - st_.wOrg.x() * sx, st_.vOrg.y() - st_.wOrg.y() * sy);
-            t_ = st_.world * page * toDevice_;
-            const double m[6] = {t_.m11(), t_.m12(), t_.m21(), t_.m22(), t_.dx(), t_.dy()};
-            valid_ = true;
-            for (double v : m)
-                if (!std::isfinite(v) || std::abs(v) > 1e12) valid_ = false;
-            const double det = t_.m11() * t_.m22() - t_.m12() * t_.m21();
-            if (!std::isfinite(det) || std::abs(det) < 1e-18) valid_ = false;
-            dirty_ = false;
-        }
-        return t_;
-    }
-    bool Valid() {
-        T();
-        return valid_;
-    }
-    // How much a logical length grows on the device.
-    double LinearScale() {
-        const QTransform& t = T();
-        return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
-    }
-    bool Flipped() {
-        const QTransform& t = T();
-        return t.m11() * t.m22() - t.m12() * t.m21() < 0;
-    }
-
-    void SetMapMode(int mode) {
-        double upi = 0;
-        switch (mode) {
-        case MM_TEXT: st_.wExt = st_.vExt = QPointF(1, 1); break;
-        case MM_LOMETRIC_: upi = 254; break;
-        case MM_HIMETRIC_: upi = 2540; break;
-        case MM_LOENGLISH_: upi = 100; break;
-        case MM_HIENGLISH_: upi = 1000; break;
-        case MM_TWIPS_: upi = 1440; break;
-        case MM_ISOTROPIC_:
-        case MM_ANISOTROPIC_: break;
-        default: return;
-        }
-        if (upi > 0) {
-            st_.wExt = QPointF(1, 1);
-            st_.vExt = QPointF(layout_.dpiX / upi, -layout_.dpiY / upi);
-        }
-        st_.mapMode = mode;
-        if (mode == MM_ISOTROPIC_) FixIsotropic();
-        dirty_ = true;
-    }
-    bool FreeExtents() const { return st_.mapMode == MM_ISOTROPIC_ || st_.mapMode == MM_ANISOTROPIC_; }
-    void FixIsotropic() {
-        if (st_.mapMode != MM_ISOTROPIC_) return;
-        const double sx = st_.vExt.x() / st_.wExt.x(), sy = st_.vExt.y() / st_.wExt.y();
-        if (std::abs(sx) > std::abs(sy))
-            st_.vExt.setX(std::copysign(std::abs(st_.wExt.x() * sy), st_.vExt.x()));
-        else if (std::abs(sy) > std::abs(sx))
-            st_.vExt.setY(std::copysign(std::abs(st_.wExt.y() * sx), st_.vExt.y()));
-    }
-    void SetWindowExt(double x, double y) {
-        if (!FreeExtents() || x == 0 || y == 0) return;
-        st_.wExt = QPointF(x, y);
-        FixIsotropic();
-        dirty_ = true;
-    }
-    void SetViewportExt(double x, double y) {
-        if (!FreeExtents() || x == 0 || y == 0) return;
-        st_.vExt = QPointF(x, y);
-        FixIsotropic();
-        dirty_ = true;
-    }
-    void ScaleExt(QPointF& ext, double xn, double xd, double yn, double yd) {
-        if (!FreeExtents() || xd == 0 || yd == 0) return;
-        const double x = ext.x() * xn / xd, y = ext.y() * yn / yd;
-        if (x == 0 || y == 0 || !std::isfinite(x) || !std::isfinite(y)) return;
-        ext = QPointF(x, y);
-        FixIsotropic();
-        dirty_ = true;
-    }
-    void SetOrigin(QPointF& org, double x, double y) {
-        org = QPointF(x, y);
-        dirty_ = true;
-    }
-
-    // ---------------------------------------------------------------- state stack
-    void SaveDC() {
-        if (saved_.size() < kMaxSaveDepth) saved_.push_back(st_);
-    }
-    void RestoreDC(int level) {
-        const int depth = int(saved_.size());
-        int keep;
-        if (level < 0) {
-            if (-std::int64_t{level} > depth) return;
-            keep = depth + level;
-        } else {
-            if (level == 0 || level > depth) return;
-            keep = level - 1;
-        }
-        st_ = saved_[std::size_t(keep)];
-        saved_.resize(std::size_t(keep));
-        dirty_ = true;
-        clipDirty_ = true;
-    }
-
-    // ---------------------------------------------------------------- colours
-    Colour Resolve(Colour c) const {
-        if ((c >> 24) == 1) {  // an index into the selected palette
-            const std::uint32_t i = c & 0xFFFF;
-            return i < st_.palette.size() ? st_.palette[i] : 0;
-        }
-        return c & 0xFFFFFF;
-    }
-
-    // ---------------------------------------------------------------- painting
-    void PrepareClip() {
-        if (!clipDirty_) return;
-        painter_->restore();
+Player::Player(QPainter* painter, const Layout& layout, const QTransform& toDevice, const QRect& limit)
+    : painter_(painter), layout_(layout), toDevice_(toDevice), limit_(limit), objects_(layout.objects) {
+    st_.mapMode = layout.mapMode;
+    st_.wOrg = layout.wOrg;
+    st_.wExt = layout.wExt;
+    st_.vOrg = layout.vOrg;
+    st_.vExt = layout.vExt;
+    const double area = double(std::max(0, limit.width())) * double(std::max(0, limit.height()));
+    // Enough to cover the target hundreds of times over, and never unbounded.
+    budget_ = 256.0 * area + 1e8;
+    if (painter_) {
         painter_->save();
-        if (st_.clip) painter_->setClipRegion(*st_.clip, Qt::IntersectClip);
-        clipDirty_ = false;
+        painter_->resetTransform();
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+        painter_->setRenderHint(QPainter::TextAntialiasing, false);
+        painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter_->setBrushOrigin(0, 0);
+        painter_->setClipRect(limit_, Qt::IntersectClip);
+        painter_->save();
     }
-    // Whether the mix mode's result depends on what it is drawn on (leaving it alone does not).
-    static bool Rop2ReadsDestination(int rop2) {
-        switch (rop2) {
-        case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 12: case 14: case 15: return true;
-        default: return false;
-        }
+}
+
+Player::~Player() {
+    if (painter_) {
+        painter_->restore();
+        painter_->restore();
     }
-    // False for raster operations that leave the destination alone.
-    bool ApplyRop2(QColor* colour) {
-        QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
-        switch (st_.rop2) {
-        case 1: *colour = Qt::black; break;
-        case 2: mode = QPainter::RasterOp_NotSourceAndNotDestination; break;
-        case 3: mode = QPainter::RasterOp_NotSourceAndDestination; break;
-        case 4: mode = QPainter::RasterOp_NotSource; break;
-        case 5: mode = QPainter::RasterOp_SourceAndNotDestination; break;
-        case 6: mode = QPainter::RasterOp_NotDestination; break;
-        case 7: mode = QPainter::RasterOp_SourceXorDestination; break;
-        case 8: mode = QPainter::RasterOp_NotSourceOrNotDestination; break;
-        case 9: mode = QPainter::RasterOp_SourceAndDestination; break;
-        case 10: mode = QPainter::RasterOp_NotSourceXorDestination; break;
-        case 11: return false;
-        case 12: mode = QPainter::RasterOp_NotSourceOrDestination; break;
-        case 14: mode = QPainter::RasterOp_SourceOrNotDestination; break;
-        case 15: mode = QPainter::RasterOp_SourceOrDestination; break;
-        case 16: *colour = Qt::white; break;
+}
+
+void Player::Run() {
+    if (layout_.emf)
+        WalkEmf(layout_.records, [this](std::uint32_t type, Span r) {
+            Emf(type, r);
+            return Spend(16);
+        });
+    else
+        WalkWmf(layout_.records, [this](std::uint16_t func, Span p) {
+            Wmf(func, p);
+            return Spend(16);
+        });
+}
+
+// ---------------------------------------------------------------- work
+
+bool Player::Spend(double units) {
+    budget_ -= units;
+    return budget_ > 0;
+}
+
+double Player::AreaCost(const QRectF& dev) const {
+    const QRectF r = dev.intersected(QRectF(limit_));
+    return std::max(0.0, r.width()) * std::max(0.0, r.height());
+}
+
+// ---------------------------------------------------------------- mapping
+
+const QTransform& Player::T() {
+    if (dirty_) {
+        const double sx = st_.vExt.x() / st_.wExt.x(), sy = st_.vExt.y() / st_.wExt.y();
+        const QTransform page(sx, 0, 0, sy, st_.vOrg.x() - st_.wOrg.x() * sx, st_.vOrg.y() - st_.wOrg.y() * sy);
+        t_ = st_.world * page * toDevice_;
+        const double m[6] = {t_.m11(), t_.m12(), t_.m21(), t_.m22(), t_.dx(), t_.dy()};
+        valid_ = true;
+        for (double v : m)
+            if (!std::isfinite(v) || std::abs(v) > 1e12) valid_ = false;
+        const double det = t_.m11() * t_.m22() - t_.m12() * t_.m21();
+        if (!std::isfinite(det) || std::abs(det) < 1e-18) valid_ = false;
+        dirty_ = false;
+    }
+    return t_;
+}
+
+bool Player::Valid() {
+    T();
+    return valid_;
+}
+
+// How much a logical length grows on the device.
+double Player::LinearScale() {
+    const QTransform& t = T();
+    return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+}
+
+bool Player::Flipped() {
+    const QTransform& t = T();
+    return t.m11() * t.m22() - t.m12() * t.m21() < 0;
+}
+
+void Player::SetMapMode(int mode) {
+    double upi = 0;
+    switch (mode) {
+    case MM_TEXT: st_.wExt = st_.vExt = QPointF(1, 1); break;
+    case MM_LOMETRIC_: upi = 254; break;
+    case MM_HIMETRIC_: upi = 2540; break;
+    case MM_LOENGLISH_: upi = 100; break;
+    case MM_HIENGLISH_: upi = 1000; break;
+    case MM_TWIPS_: upi = 1440; break;
+    case MM_ISOTROPIC_:
+    case MM_ANISOTROPIC_: break;
+    default: return;
+    }
+    if (upi > 0) {
+        st_.wExt = QPointF(1, 1);
+        st_.vExt = QPointF(layout_.dpiX / upi, -layout_.dpiY / upi);
+    }
+    st_.mapMode = mode;
+    if (mode == MM_ISOTROPIC_) FixIsotropic();
+    dirty_ = true;
+}
+
+bool Player::FreeExtents() const { return st_.mapMode == MM_ISOTROPIC_ || st_.mapMode == MM_ANISOTROPIC_; }
+
+void Player::FixIsotropic() {
+    if (st_.mapMode != MM_ISOTROPIC_) return;
+    const double sx = st_.vExt.x() / st_.wExt.x(), sy = st_.vExt.y() / st_.wExt.y();
+    if (std::abs(sx) > std::abs(sy))
+        st_.vExt.setX(std::copysign(std::abs(st_.wExt.x() * sy), st_.vExt.x()));
+    else if (std::abs(sy) > std::abs(sx))
+        st_.vExt.setY(std::copysign(std::abs(st_.wExt.y() * sx), st_.vExt.y()));
+}
+
+void Player::SetWindowExt(double x, double y) {
+    if (!FreeExtents() || x == 0 || y == 0) return;
+    st_.wExt = QPointF(x, y);
+    FixIsotropic();
+    dirty_ = true;
+}
+
+void Player::SetViewportExt(double x, double y) {
+    if (!FreeExtents() || x == 0 || y == 0) return;
+    st_.vExt = QPointF(x, y);
+    FixIsotropic();
+    dirty_ = true;
+}
+
+void Player::ScaleExt(QPointF& ext, double xn, double xd, double yn, double yd) {
+    if (!FreeExtents() || xd == 0 || yd == 0) return;
+    const double x = ext.x() * xn / xd, y = ext.y() * yn / yd;
+    if (x == 0 || y == 0 || !std::isfinite(x) || !std::isfinite(y)) return;
+    ext = QPointF(x, y);
+    FixIsotropic();
+    dirty_ = true;
+}
+
+void Player::SetOrigin(QPointF& org, double x, double y) {
+    org = QPointF(x, y);
+    dirty_ = true;
+}
+
+// ---------------------------------------------------------------- state stack
+
+void Player::SaveDC() {
+    if (saved_.size() < kMaxSaveDepth) saved_.push_back(st_);
+}
+
+void Player::RestoreDC(int level) {
+    const int depth = int(saved_.size());
+    int keep;
+    if (level < 0) {
+        if (-std::int64_t{level} > depth) return;
+        keep = depth + level;
+    } else {
+        if (level == 0 || level > depth) return;
+        keep = level - 1;
+    }
+    st_ = saved_[std::size_t(keep)];
+    saved_.resize(std::size_t(keep));
+    dirty_ = true;
+    clipDirty_ = true;
+}
+
+// ---------------------------------------------------------------- colours
+
+Colour Player::Resolve(Colour c) const {
+    if ((c >> 24) == 1) {  // an index into the selected palette
+        const std::uint32_t i = c & 0xFFFF;
+        return i < st_.palette.size() ? st_.palette[i] : 0;
+    }
+    return c & 0xFFFFFF;
+}
+
+// ---------------------------------------------------------------- painting
+
+void Player::PrepareClip() {
+    if (!clipDirty_) return;
+    painter_->restore();
+    painter_->save();
+    if (st_.clip) painter_->setClipRegion(*st_.clip, Qt::IntersectClip);
+    clipDirty_ = false;
+}
+
+// Whether the mix mode's result depends on what it is drawn on (leaving it alone does not).
+bool Player::Rop2ReadsDestination(int rop2) {
+    switch (rop2) {
+    case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 12: case 14: case 15: return true;
+    default: return false;
+    }
+}
+
+// False for raster operations that leave the destination alone.
+bool Player::ApplyRop2(QColor* colour) {
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    switch (st_.rop2) {
+    case 1: *colour = Qt::black; break;
+    case 2: mode = QPainter::RasterOp_NotSourceAndNotDestination; break;
+    case 3: mode = QPainter::RasterOp_NotSourceAndDestination; break;
+    case 4: mode = QPainter::RasterOp_NotSource; break;
+    case 5: mode = QPainter::RasterOp_SourceAndNotDestination; break;
+    case 6: mode = QPainter::RasterOp_NotDestination; break;
+    case 7: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case 8: mode = QPainter::RasterOp_NotSourceOrNotDestination; break;
+    case 9: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case 10: mode = QPainter::RasterOp_NotSourceXorDestination; break;
+    case 11: return false;
+    case 12: mode = QPainter::RasterOp_NotSourceOrDestination; break;
+    case 14: mode = QPainter::RasterOp_SourceOrNotDestination; break;
+    case 15: mode = QPainter::RasterOp_SourceOrDestination; break;
+    case 16: *colour = Qt::white; break;
+    default: break;
+    }
+    painter_->setCompositionMode(mode);
+    return true;
+}
+
+bool Player::SaneDevice(const QRectF& r) {
+    return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) &&
+           std::isfinite(r.bottom()) && std::abs(r.left()) < kMaxDeviceCoord &&
+           std::abs(r.right()) < kMaxDeviceCoord && std::abs(r.top()) < kMaxDeviceCoord &&
+           std::abs(r.bottom()) < kMaxDeviceCoord;
+}
+
+void Player::AddBounds(const QRectF& r) {
+    if (!SaneDevice(r)) return;
+    bounds_ = bounds_.isNull() ? r : bounds_.united(r);
+}
+
+double Player::PenDeviceWidth() {
+    const MfPen& p = st_.pen;
+    if (p.cosmetic || p.width <= 0) return 1;
+    const double w = p.width * LinearScale();
+    // Wider than any device, a pen only covers more of what is off it.
+    return w < 1.5 ? 1 : std::min(w, double(kMaxPenDeviceWidth));
+}
+
+void Player::StrokeDev(const QPainterPath& path) {
+    const MfPen& p = st_.pen;
+    if (p.style == PS_NULL || path.isEmpty()) return;
+    const double width = PenDeviceWidth();
+    const QRectF b = path.boundingRect().adjusted(-width, -width, width, width);
+    if (!SaneDevice(b)) return;
+    if (!painter_) {
+        readsDestination_ |= Rop2ReadsDestination(st_.rop2);
+        // What a one-pixel line covers is the geometry's own box.
+        const double half = width > 1 ? width / 2 : 0;
+        AddBounds(path.boundingRect().adjusted(-half, -half, half, half));
+        return;
+    }
+    if (!Spend(AreaCost(b) + path.elementCount())) return;
+    QColor colour = ToQColor(Resolve(p.colour));
+    PrepareClip();
+    if (!ApplyRop2(&colour)) return;
+    QPen pen(colour);
+    pen.setWidthF(width);
+    QList<qreal> dashes;
+    const bool wide = width > 1;
+    if (!wide) {
+        pen.setCosmetic(true);
+        pen.setWidth(1);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        // One-pixel styled lines have the fixed pixel patterns.
+        switch (p.style) {
+        case PS_DASH: dashes = {18, 6}; break;
+        case PS_DOT: dashes = {3, 3}; break;
+        case PS_DASHDOT: dashes = {9, 6, 3, 6}; break;
+        case PS_DASHDOTDOT: dashes = {9, 3, 3, 3, 3, 3}; break;
+        case 8: dashes = {1, 1}; break;  // alternate pixels
         default: break;
         }
-        painter_->setCompositionMode(mode);
-        return true;
-    }
-    static bool SaneDevice(const QRectF& r) {
-        return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) &&
-               std::isfinite(r.bottom()) && std::abs(r.left()) < kMaxDeviceCoord &&
-               std::abs(r.right()) < kMaxDeviceCoord && std::abs(r.top()) < kMaxDeviceCoord &&
-               std::abs(r.bottom()) < kMaxDeviceCoord;
-    }
-    void AddBounds(const QRectF& r) {
-        if (!SaneDevice(r)) return;
-        bounds_ = bounds_.isNull() ? r : bounds_.united(r);
-    }
-
-    double PenDeviceWidth() {
-        const MfPen& p = st_.pen;
-        if (p.cosmetic || p.width <= 0) return 1;
-        const double w = p.width * LinearScale();
-        // Wider than any device, a pen only covers more of what is off it.
-        return w < 1.5 ? 1 : std::min(w, double(kMaxPenDeviceWidth));
-    }
-
-    void StrokeDev(const QPainterPath& path) {
-        const MfPen& p = st_.pen;
-        if (p.style == PS_NULL || path.isEmpty()) return;
-        const double width = PenDeviceWidth();
-        const QRectF b = path.boundingRect().adjusted(-width, -width, width, width);
-        if (!SaneDevice(b)) return;
-        if (!painter_) {
-            readsDestination_ |= Rop2ReadsDestination(st_.rop2);
-            // What a one-pixel line covers is the geometry's own box.
-            const double half = width > 1 ? width / 2 : 0;
-            AddBounds(path.boundingRect().adjusted(-half, -half, half, half));
-            return;
-        }
-        if (!Spend(AreaCost(b) + path.elementCount())) return;
-        QColor colour = ToQColor(Resolve(p.colour));
-        PrepareClip();
-        if (!ApplyRop2(&colour)) return;
-        QPen pen(colour);
-        pen.setWidthF(width);
-        QList<qreal> dashes;
-        const bool wide = width > 1;
-        if (!wide) {
-            pen.setCosmetic(true);
-            pen.setWidth(1);
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::MiterJoin);
-            // One-pixel styled lines have the fixed pixel patterns.
+    } else {
+        pen.setCapStyle(p.cap);
+        pen.setJoinStyle(p.join);
+        // Wide plain pens are solid whatever their style; geometric ones keep it, in
+        // lengths of their width.
+        if (p.geometric) {
             switch (p.style) {
-            case PS_DASH: dashes = {18, 6}; break;
-            case PS_DOT: dashes = {3, 3}; break;
-            case PS_DASHDOT: dashes = {9, 6, 3, 6}; break;
-            case PS_DASHDOTDOT: dashes = {9, 3, 3, 3, 3, 3}; break;
-            case 8: dashes = {1, 1}; break;  // alternate pixels
+            case PS_DASH: dashes = {3, 1}; break;
+            case PS_DOT: dashes = {1, 1}; break;
+            case PS_DASHDOT: dashes = {3, 1, 1, 1}; break;
+            case PS_DASHDOTDOT: dashes = {3, 1, 1, 1, 1, 1}; break;
             default: break;
             }
-        } else {
-            pen.setCapStyle(p.cap);
-            pen.setJoinStyle(p.join);
-            // Wide plain pens are solid whatever their style; geometric ones keep it, in
-            // lengths of their width.
-            if (p.geometric) {
-                switch (p.style) {
-                case PS_DASH: dashes = {3, 1}; break;
-                case PS_DOT: dashes = {1, 1}; break;
-                case PS_DASHDOT: dashes = {3, 1, 1, 1}; break;
-                case PS_DASHDOTDOT: dashes = {3, 1, 1, 1, 1, 1}; break;
-                default: break;
-                }
-            }
-        }
-        if (p.style == 7 && !p.user.empty()) {
-            dashes.clear();
-            const double unit = wide ? p.width : 1.0;
-            for (double d : p.user) dashes << std::max(0.1, d / (unit > 0 ? unit : 1.0));
-            if (dashes.size() % 2) dashes << dashes.back();
-        }
-        painter_->setBrush(Qt::NoBrush);
-        if (!dashes.isEmpty()) {
-            if (st_.bkMode == OPAQUE) {
-                QPen gap = pen;
-                gap.setColor(ToQColor(st_.bk));
-                painter_->setPen(gap);
-                painter_->drawPath(path);
-            }
-            pen.setDashPattern(dashes);
-        }
-        painter_->setPen(pen);
-        painter_->drawPath(path);
-    }
-
-    QBrush QtBrush(const MfBrush& b) const {
-        switch (b.kind) {
-        case BRUSH_SOLID: return QBrush(ToQColor(Resolve(b.colour)));
-        case BRUSH_HATCH: {
-            QImage tex(8, 8, QImage::Format_ARGB32_Premultiplied);
-            const auto bits = HatchBits(b.hatch);
-            const QRgb on = ToQColor(Resolve(b.colour)).rgb();
-            const QRgb off = st_.bkMode == TRANSPARENT ? qRgba(0, 0, 0, 0) : ToQColor(st_.bk).rgb();
-            for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x) tex.setPixel(x, y, (bits[std::size_t(y)] >> (7 - x)) & 1 ? on : off);
-            return QBrush(tex);
-        }
-        case BRUSH_PATTERN: {
-            if (b.mono) {
-                QImage tex = b.pattern;
-                tex.setColorTable({ToQColor(st_.text).rgb(), ToQColor(st_.bk).rgb()});
-                return QBrush(tex.convertToFormat(QImage::Format_RGB32));
-            }
-            return QBrush(b.pattern.convertToFormat(QImage::Format_RGB32));
-        }
-        default: return QBrush(Qt::NoBrush);
         }
     }
-
-    void FillDev(QPainterPath path, const MfBrush& brush) {
-        if (brush.kind == BRUSH_NULL || path.isEmpty()) return;
-        const QRectF b = path.boundingRect();
-        if (!SaneDevice(b)) return;
-        if (!painter_) {
-            readsDestination_ |= Rop2ReadsDestination(st_.rop2);
-            AddBounds(b);
-            return;
-        }
-        const double tile = brush.kind == BRUSH_PATTERN ? double(brush.pattern.width()) * brush.pattern.height() : 0;
-        if (!Spend(AreaCost(b) + path.elementCount() + tile)) return;
-        PrepareClip();
-        QColor dummy;
-        if (!ApplyRop2(&dummy)) return;
-        QBrush qb = QtBrush(brush);
-        if (dummy.isValid() && brush.kind == BRUSH_SOLID) qb.setColor(dummy);
-        path.setFillRule(st_.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-        painter_->fillPath(path, qb);
+    if (p.style == 7 && !p.user.empty()) {
+        dashes.clear();
+        const double unit = wide ? p.width : 1.0;
+        for (double d : p.user) dashes << std::max(0.1, d / (unit > 0 ? unit : 1.0));
+        if (dashes.size() % 2) dashes << dashes.back();
     }
-
-    // A shape in logical units: closed shapes are filled and outlined, open ones outlined.
-    void Shape(const QPainterPath& logical, bool closed) {
-        if (!Valid()) return;
-        const QPainterPath dev = T().map(logical);
-        if (path_.active) {
-            path_.path.addPath(dev);
-            path_.figureOpen = false;
-            return;
+    painter_->setBrush(Qt::NoBrush);
+    if (!dashes.isEmpty()) {
+        if (st_.bkMode == OPAQUE) {
+            QPen gap = pen;
+            gap.setColor(ToQColor(st_.bk));
+            painter_->setPen(gap);
+            painter_->drawPath(path);
         }
-        if (closed) FillDev(dev, st_.brush);
-        StrokeDev(dev);
+        pen.setDashPattern(dashes);
     }
+    painter_->setPen(pen);
+    painter_->drawPath(path);
+}
 
-    // ---------------------------------------------------------------- lines and curves
-    void MoveTo(QPointF p) {
-        st_.pos = p;
+QBrush Player::QtBrush(const MfBrush& b) const {
+    switch (b.kind) {
+    case BRUSH_SOLID: return QBrush(ToQColor(Resolve(b.colour)));
+    case BRUSH_HATCH: {
+        QImage tex(8, 8, QImage::Format_ARGB32_Premultiplied);
+        const auto bits = HatchBits(b.hatch);
+        const QRgb on = ToQColor(Resolve(b.colour)).rgb();
+        const QRgb off = st_.bkMode == TRANSPARENT ? qRgba(0, 0, 0, 0) : ToQColor(st_.bk).rgb();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) tex.setPixel(x, y, (bits[std::size_t(y)] >> (7 - x)) & 1 ? on : off);
+        return QBrush(tex);
+    }
+    case BRUSH_PATTERN: {
+        if (b.mono) {
+            QImage tex = b.pattern;
+            tex.setColorTable({ToQColor(st_.text).rgb(), ToQColor(st_.bk).rgb()});
+            return QBrush(tex.convertToFormat(QImage::Format_RGB32));
+        }
+        return QBrush(b.pattern.convertToFormat(QImage::Format_RGB32));
+    }
+    default: return QBrush(Qt::NoBrush);
+    }
+}
+
+void Player::FillDev(QPainterPath path, const MfBrush& brush) {
+    if (brush.kind == BRUSH_NULL || path.isEmpty()) return;
+    const QRectF b = path.boundingRect();
+    if (!SaneDevice(b)) return;
+    if (!painter_) {
+        readsDestination_ |= Rop2ReadsDestination(st_.rop2);
+        AddBounds(b);
+        return;
+    }
+    const double tile = brush.kind == BRUSH_PATTERN ? double(brush.pattern.width()) * brush.pattern.height() : 0;
+    if (!Spend(AreaCost(b) + path.elementCount() + tile)) return;
+    PrepareClip();
+    QColor dummy;
+    if (!ApplyRop2(&dummy)) return;
+    QBrush qb = QtBrush(brush);
+    if (dummy.isValid() && brush.kind == BRUSH_SOLID) qb.setColor(dummy);
+    path.setFillRule(st_.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    painter_->fillPath(path, qb);
+}
+
+// A shape in logical units: closed shapes are filled and outlined, open ones outlined.
+void Player::Shape(const QPainterPath& logical, bool closed) {
+    if (!Valid()) return;
+    const QPainterPath dev = T().map(logical);
+    if (path_.active) {
+        path_.path.addPath(dev);
         path_.figureOpen = false;
+        return;
     }
-    // From the current position: lines, or Bezier runs of three points each.
-    void PolyTo(const std::vector<QPointF>& pts, bool bezier) {
-        if (pts.empty() || (bezier && pts.size() % 3)) return;
+    if (closed) FillDev(dev, st_.brush);
+    StrokeDev(dev);
+}
+
+// ---------------------------------------------------------------- lines and curves
+
+void Player::MoveTo(QPointF p) {
+    st_.pos = p;
+    path_.figureOpen = false;
+}
+
+// From the current position: lines, or Bezier runs of three points each.
+void Player::PolyTo(const std::vector<QPointF>& pts, bool bezier) {
+    if (pts.empty() || (bezier && pts.size() % 3)) return;
+    const QPointF from = st_.pos;
+    st_.pos = pts.back();
+    if (!Valid()) return;
+    const QTransform& t = T();
+    QPainterPath local;
+    QPainterPath& p = path_.active ? path_.path : local;
+    if (!path_.active || !path_.figureOpen) p.moveTo(t.map(from));
+    if (bezier)
+        for (std::size_t i = 0; i + 2 < pts.size(); i += 3) p.cubicTo(t.map(pts[i]), t.map(pts[i + 1]), t.map(pts[i + 2]));
+    else
+        for (const QPointF& q : pts) p.lineTo(t.map(q));
+    if (path_.active) {
+        path_.figureOpen = true;
+        return;
+    }
+    StrokeDev(p);
+}
+
+QPainterPath Player::OpenPath(const std::vector<QPointF>& pts, bool bezier) {
+    QPainterPath p;
+    if (pts.empty()) return p;
+    p.moveTo(pts[0]);
+    if (bezier)
+        for (std::size_t i = 1; i + 2 < pts.size(); i += 3) p.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
+    else
+        for (std::size_t i = 1; i < pts.size(); ++i) p.lineTo(pts[i]);
+    return p;
+}
+
+void Player::Polyline(const std::vector<QPointF>& pts, bool bezier) {
+    if (pts.size() < 2 || (bezier && (pts.size() - 1) % 3)) return;
+    Shape(OpenPath(pts, bezier), false);
+}
+
+void Player::PolyPolygon(const std::vector<std::vector<QPointF>>& polys) {
+    QPainterPath p;
+    for (const auto& poly : polys) {
+        if (poly.size() < 2) continue;
+        p.addPolygon(QPolygonF(QList<QPointF>(poly.begin(), poly.end())));
+        p.closeSubpath();
+    }
+    Shape(p, true);
+}
+
+void Player::PolyPolyline(const std::vector<std::vector<QPointF>>& polys) {
+    QPainterPath p;
+    for (const auto& poly : polys)
+        if (poly.size() >= 2) p.addPath(OpenPath(poly, false));
+    Shape(p, false);
+}
+
+QRectF Player::Box(double l, double t, double r, double b) { return QRectF(QPointF(l, t), QPointF(r, b)).normalized(); }
+
+void Player::RectangleShape(const QRectF& box) {
+    QPainterPath p;
+    p.addRect(box);
+    Shape(p, true);
+}
+
+void Player::EllipseShape(const QRectF& box) {
+    QPainterPath p;
+    p.addEllipse(box);
+    Shape(p, true);
+}
+
+void Player::RoundRectShape(const QRectF& box, double w, double h) {
+    QPainterPath p;
+    p.addRoundedRect(box, std::min(std::abs(w) / 2, box.width() / 2), std::min(std::abs(h) / 2, box.height() / 2));
+    Shape(p, true);
+}
+
+// Qt's angle of the point of the ellipse in box on the ray from its centre through p.
+double Player::EllipseAngle(const QRectF& box, QPointF p) {
+    const QPointF c = box.center();
+    const double dx = (p.x() - c.x()) / std::max(box.width(), 1e-9), dy = (p.y() - c.y()) / std::max(box.height(), 1e-9);
+    if (dx == 0 && dy == 0) return 0;
+    return std::atan2(-dy, dx) * 180.0 / std::numbers::pi;
+}
+
+// The sweep from a0 to a1 that runs anticlockwise on the device (clockwise when the arc
+// direction says so); equal angles sweep the whole ellipse.
+double Player::Sweep(double a0, double a1) {
+    double s = std::fmod(a1 - a0 + 720.0, 360.0);
+    if (s <= 1e-9) s = 360;
+    const bool reverse = Flipped() != st_.clockwise;
+    return reverse ? s - 360.0 : s;
+}
+
+void Player::ArcShape(ArcKind kind, const QRectF& box, QPointF start, QPointF end) {
+    if (box.isEmpty()) return;
+    const double a0 = EllipseAngle(box, start), a1 = EllipseAngle(box, end);
+    const double sweep = Sweep(a0, a1);
+    QPainterPath p;
+    if (kind == kPie) {
+        p.moveTo(box.center());
+        p.arcTo(box, a0, sweep);
+        p.closeSubpath();
+    } else {
+        p.arcMoveTo(box, a0);
+        p.arcTo(box, a0, sweep);
+        if (kind == kChord) p.closeSubpath();
+    }
+    if (kind == kArcTo) {
         const QPointF from = st_.pos;
-        st_.pos = pts.back();
-        if (!Valid()) return;
-        const QTransform& t = T();
-        QPainterPath local;
-        QPainterPath& p = path_.active ? path_.path : local;
-        if (!path_.active || !path_.figureOpen) p.moveTo(t.map(from));
-        if (bezier)
-            for (std::size_t i = 0; i + 2 < pts.size(); i += 3) p.cubicTo(t.map(pts[i]), t.map(pts[i + 1]), t.map(pts[i + 2]));
-        else
-            for (const QPointF& q : pts) p.lineTo(t.map(q));
-        if (path_.active) {
-            path_.figureOpen = true;
-            return;
-        }
-        StrokeDev(p);
-    }
-    static QPainterPath OpenPath(const std::vector<QPointF>& pts, bool bezier) {
-        QPainterPath p;
-        if (pts.empty()) return p;
-        p.moveTo(pts[0]);
-        if (bezier)
-            for (std::size_t i = 1; i + 2 < pts.size(); i += 3) p.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
-        else
-            for (std::size_t i = 1; i < pts.size(); ++i) p.lineTo(pts[i]);
-        return p;
-    }
-    void Polyline(const std::vector<QPointF>& pts, bool bezier) {
-        if (pts.size() < 2 || (bezier && (pts.size() - 1) % 3)) return;
-        Shape(OpenPath(pts, bezier), false);
-    }
-    void PolyPolygon(const std::vector<std::vector<QPointF>>& polys) {
-        QPainterPath p;
-        for (const auto& poly : polys) {
-            if (poly.size() < 2) continue;
-            p.addPolygon(QPolygonF(QList<QPointF>(poly.begin(), poly.end())));
-            p.closeSubpath();
-        }
-        Shape(p, true);
-    }
-    void PolyPolyline(const std::vector<std::vector<QPointF>>& polys) {
-        QPainterPath p;
-        for (const auto& poly : polys)
-            if (poly.size() >= 2) p.addPath(OpenPath(poly, false));
-        Shape(p, false);
-    }
-    static QRectF Box(double l, double t, double r, double b) { return QRectF(QPointF(l, t), QPointF(r, b)).normalized(); }
-    void RectangleShape(const QRectF& box) {
-        QPainterPath p;
-        p.addRect(box);
-        Shape(p, true);
-    }
-    void EllipseShape(const QRectF& box) {
-        QPainterPath p;
-        p.addEllipse(box);
-        Shape(p, true);
-    }
-    void RoundRectShape(const QRectF& box, double w, double h) {
-        QPainterPath p;
-        p.addRoundedRect(box, std::min(std::abs(w) / 2, box.width() / 2), std::min(std::abs(h) / 2, box.height() / 2));
-        Shape(p, true);
-    }
-    // Qt's angle of the point of the ellipse in box on the ray from its centre through p.
-    static double EllipseAngle(const QRectF& box, QPointF p) {
-        const QPointF c = box.center();
-        const double dx = (p.x() - c.x()) / std::max(box.width(), 1e-9), dy = (p.y() - c.y()) / std::max(box.height(), 1e-9);
-        if (dx == 0 && dy == 0) return 0;
-        return std::atan2(-dy, dx) * 180.0 / std::numbers::pi;
-    }
-    // The sweep from a0 to a1 that runs anticlockwise on the device (clockwise when the arc
-    // direction says so); equal angles sweep the whole ellipse.
-    double Sweep(double a0, double a1) {
-        double s = std::fmod(a1 - a0 + 720.0, 360.0);
-        if (s <= 1e-9) s = 360;
-        const bool reverse = Flipped() != st_.clockwise;
-        return reverse ? s - 360.0 : s;
-    }
-    enum ArcKind { kArc, kChord, kPie, kArcTo };
-    void ArcShape(ArcKind kind, const QRectF& box, QPointF start, QPointF end) {
-        if (box.isEmpty()) return;
-        const double a0 = EllipseAngle(box, start), a1 = EllipseAngle(box, end);
-        const double sweep = Sweep(a0, a1);
-        QPainterPath p;
-        if (kind == kPie) {
-            p.moveTo(box.center());
-            p.arcTo(box, a0, sweep);
-            p.closeSubpath();
-        } else {
-            p.arcMoveTo(box, a0);
-            p.arcTo(box, a0, sweep);
-            if (kind == kChord) p.closeSubpath();
-        }
-        if (kind == kArcTo) {
-            const QPointF from = st_.pos;
-            const QPointF to = p.currentPosition();
-            st_.pos = to;
-            if (!Valid()) return;
-            QPainterPath dev;
-            QPainterPath& target = path_.active ? path_.path : dev;
-            if (!path_.active || !path_.figureOpen) target.moveTo(T().map(from));
-            const QPainterPath arc = T().map(p);
-            // Join the arc to the line from the current position.
-            for (int i = 0; i < arc.elementCount(); ++i) {
-                const auto e = arc.elementAt(i);
-                if (e.isMoveTo()) target.lineTo(e);
-                else if (e.isLineTo()) target.lineTo(e);
-                else if (e.isCurveTo() && i + 2 < arc.elementCount()) {
-                    target.cubicTo(e, arc.elementAt(i + 1), arc.elementAt(i + 2));
-                    i += 2;
-                }
-            }
-            if (path_.active) path_.figureOpen = true;
-            else StrokeDev(target);
-            return;
-        }
-        Shape(p, kind != kArc);
-    }
-    void AngleArc(QPointF c, double r, double start, double sweep) {
-        if (!(r > 0) || !std::isfinite(start) || !std::isfinite(sweep)) return;
-        sweep = std::clamp(sweep, -3600.0, 3600.0);
-        start = std::fmod(start, 360.0);
-        const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
-        QPainterPath arc;
-        arc.arcMoveTo(box, start);
-        arc.arcTo(box, start, sweep);
-        const QPointF from = st_.pos;
-        st_.pos = arc.currentPosition();
+        const QPointF to = p.currentPosition();
+        st_.pos = to;
         if (!Valid()) return;
         QPainterPath dev;
         QPainterPath& target = path_.active ? path_.path : dev;
         if (!path_.active || !path_.figureOpen) target.moveTo(T().map(from));
-        const QPainterPath d = T().map(arc);
-        for (int i = 0; i < d.elementCount(); ++i) {
-            const auto e = d.elementAt(i);
-            if (e.isCurveTo() && i + 2 < d.elementCount()) {
-                target.cubicTo(e, d.elementAt(i + 1), d.elementAt(i + 2));
+        const QPainterPath arc = T().map(p);
+        // Join the arc to the line from the current position.
+        for (int i = 0; i < arc.elementCount(); ++i) {
+            const auto e = arc.elementAt(i);
+            if (e.isMoveTo()) target.lineTo(e);
+            else if (e.isLineTo()) target.lineTo(e);
+            else if (e.isCurveTo() && i + 2 < arc.elementCount()) {
+                target.cubicTo(e, arc.elementAt(i + 1), arc.elementAt(i + 2));
                 i += 2;
-            } else {
-                target.lineTo(e);
             }
         }
         if (path_.active) path_.figureOpen = true;
         else StrokeDev(target);
+        return;
     }
+    Shape(p, kind != kArc);
+}
 
-    // ---------------------------------------------------------------- paths
-    struct PathState {
-        bool active = false;
-        bool closed = false;
-        bool figureOpen = false;
-        QPainterPath path;  // device
-    };
-    void BeginPath() {
-        path_ = PathState{};
-        path_.active = true;
-    }
-    void EndPath() {
-        if (!path_.active) return;
-        path_.active = false;
-        path_.closed = true;
-    }
-    void CloseFigure() {
-        if (path_.active && !path_.path.isEmpty()) {
-            path_.path.closeSubpath();
-            path_.figureOpen = false;
-        }
-    }
-    std::optional<QPainterPath> TakePath() {
-        if (!path_.closed) return std::nullopt;
-        QPainterPath p = path_.path;
-        path_ = PathState{};
-        return p;
-    }
-    void FillStrokePath(bool fill, bool stroke) {
-        auto p = TakePath();
-        if (!p) return;
-        if (fill) {
-            // Filling closes every figure, and so does the outline of a filled path.
-            QPainterPath closed;
-            for (const QPolygonF& poly : p->toSubpathPolygons()) {
-                closed.addPolygon(poly);
-                closed.closeSubpath();
-            }
-            FillDev(closed, st_.brush);
-            if (stroke) StrokeDev(closed);
-            return;
-        }
-        if (stroke) StrokeDev(*p);
-    }
-
-    // ---------------------------------------------------------------- regions and clipping
-    QRegion DeviceRegion(const std::vector<QRectF>& rects, const QTransform& m) {
-        std::vector<QRegion> parts;
-        parts.reserve(rects.size());
-        const bool straight = m.m12() == 0 && m.m21() == 0;
-        for (const QRectF& r : rects) {
-            if (straight) {
-                const QRectF d = m.mapRect(r.normalized());
-                if (!SaneDevice(d)) continue;
-                const QRect dr = QRect(QPoint(int(std::lround(d.left())), int(std::lround(d.top()))),
-                                       QPoint(int(std::lround(d.right())) - 1, int(std::lround(d.bottom())) - 1))
-                                     .intersected(limit_);
-                if (!dr.isEmpty()) parts.emplace_back(dr);
-            } else {
-                const QPolygonF poly = m.map(QPolygonF(r.normalized()));
-                if (!SaneDevice(poly.boundingRect())) continue;
-                const QPolygon clipped = Dc::ClipPolygon(poly.toPolygon(), limit_);
-                if (clipped.size() >= 3) parts.emplace_back(clipped, Qt::OddEvenFill);
-            }
-        }
-        Spend(double(parts.size()) * 64);
-        // Pairwise, so n rectangles cost n log n rather than n squared.
-        while (parts.size() > 1) {
-            std::vector<QRegion> next;
-            next.reserve(parts.size() / 2 + 1);
-            for (std::size_t i = 0; i + 1 < parts.size(); i += 2) next.push_back(parts[i].united(parts[i + 1]));
-            if (parts.size() % 2) next.push_back(parts.back());
-            parts.swap(next);
-            Spend(double(parts.size()) * 64);
-        }
-        return parts.empty() ? QRegion() : parts[0];
-    }
-    QRegion LogicalRegion(const std::vector<QRectF>& rects) {
-        if (!Valid()) return QRegion();
-        return DeviceRegion(rects, T());
-    }
-    void CombineClip(const QRegion& r, int op) {
-        if (!painter_) return;
-        Spend(double(r.rectCount() + (st_.clip ? st_.clip->rectCount() : 0)) * 8);
-        if (op == RGN_COPY) {
-            st_.clip = r;
+void Player::AngleArc(QPointF c, double r, double start, double sweep) {
+    if (!(r > 0) || !std::isfinite(start) || !std::isfinite(sweep)) return;
+    sweep = std::clamp(sweep, -3600.0, 3600.0);
+    start = std::fmod(start, 360.0);
+    const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
+    QPainterPath arc;
+    arc.arcMoveTo(box, start);
+    arc.arcTo(box, start, sweep);
+    const QPointF from = st_.pos;
+    st_.pos = arc.currentPosition();
+    if (!Valid()) return;
+    QPainterPath dev;
+    QPainterPath& target = path_.active ? path_.path : dev;
+    if (!path_.active || !path_.figureOpen) target.moveTo(T().map(from));
+    const QPainterPath d = T().map(arc);
+    for (int i = 0; i < d.elementCount(); ++i) {
+        const auto e = d.elementAt(i);
+        if (e.isCurveTo() && i + 2 < d.elementCount()) {
+            target.cubicTo(e, d.elementAt(i + 1), d.elementAt(i + 2));
+            i += 2;
         } else {
-            const QRegion base = st_.clip ? *st_.clip : QRegion(limit_);
-            st_.clip = Dc::CombineRegions(base, r, op);
+            target.lineTo(e);
         }
-        clipDirty_ = true;
     }
-    void ClipRect(const QRectF& logical, bool exclude) {
-        if (!painter_ || !Valid()) return;
-        CombineClip(DeviceRegion({logical}, T()), exclude ? RGN_DIFF : RGN_AND);
+    if (path_.active) path_.figureOpen = true;
+    else StrokeDev(target);
+}
+
+// ---------------------------------------------------------------- paths
+
+void Player::BeginPath() {
+    path_ = PathState{};
+    path_.active = true;
+}
+
+void Player::EndPath() {
+    if (!path_.active) return;
+    path_.active = false;
+    path_.closed = true;
+}
+
+void Player::CloseFigure() {
+    if (path_.active && !path_.path.isEmpty()) {
+        path_.path.closeSubpath();
+        path_.figureOpen = false;
     }
-    void OffsetClip(double dx, double dy) {
-        if (!st_.clip || !Valid()) return;
-        const QTransform& t = T();
-        const QPointF d = t.map(QPointF(dx, dy)) - t.map(QPointF(0, 0));
-        if (!SaneDevice(QRectF(d, QSizeF(0, 0)))) return;
-        st_.clip = st_.clip->translated(int(std::lround(d.x())), int(std::lround(d.y())));
-        clipDirty_ = true;
+}
+
+std::optional<QPainterPath> Player::TakePath() {
+    if (!path_.closed) return std::nullopt;
+    QPainterPath p = path_.path;
+    path_ = PathState{};
+    return p;
+}
+
+void Player::FillStrokePath(bool fill, bool stroke) {
+    auto p = TakePath();
+    if (!p) return;
+    if (fill) {
+        // Filling closes every figure, and so does the outline of a filled path.
+        QPainterPath closed;
+        for (const QPolygonF& poly : p->toSubpathPolygons()) {
+            closed.addPolygon(poly);
+            closed.closeSubpath();
+        }
+        FillDev(closed, st_.brush);
+        if (stroke) StrokeDev(closed);
+        return;
     }
-    void FillRegion(const QRegion& r, const MfBrush& b) {
-        QPainterPath p;
-        p.addRegion(r);
-        const int fill = st_.fillMode;
-        st_.fillMode = WINDING;
-        FillDev(p, b);
-        st_.fillMode = fill;
+    if (stroke) StrokeDev(*p);
+}
+
+// ---------------------------------------------------------------- regions and clipping
+
+QRegion Player::DeviceRegion(const std::vector<QRectF>& rects, const QTransform& m) {
+    std::vector<QRegion> parts;
+    parts.reserve(rects.size());
+    const bool straight = m.m12() == 0 && m.m21() == 0;
+    for (const QRectF& r : rects) {
+        if (straight) {
+            const QRectF d = m.mapRect(r.normalized());
+            if (!SaneDevice(d)) continue;
+            const QRect dr = QRect(QPoint(int(std::lround(d.left())), int(std::lround(d.top()))),
+                                   QPoint(int(std::lround(d.right())) - 1, int(std::lround(d.bottom())) - 1))
+                                 .intersected(limit_);
+            if (!dr.isEmpty()) parts.emplace_back(dr);
+        } else {
+            const QPolygonF poly = m.map(QPolygonF(r.normalized()));
+            if (!SaneDevice(poly.boundingRect())) continue;
+            const QPolygon clipped = Dc::ClipPolygon(poly.toPolygon(), limit_);
+            if (clipped.size() >= 3) parts.emplace_back(clipped, Qt::OddEvenFill);
+        }
     }
-    void FrameRegion(const QRegion& r, const MfBrush& b, double w, double h) {
-        if (!Valid()) return;
-        const QTransform& t = T();
-        const int dw = std::clamp(int(std::lround(std::abs(w * t.m11()))), 1, 1024);
-        const int dh = std::clamp(int(std::lround(std::abs(h * t.m22()))), 1, 1024);
-        const QRegion inner = r.intersected(r.translated(dw, 0)).intersected(r.translated(-dw, 0)).intersected(r.translated(0, dh)).intersected(r.translated(0, -dh));
-        FillRegion(r.subtracted(inner), b);
+    Spend(double(parts.size()) * 64);
+    // Pairwise, so n rectangles cost n log n rather than n squared.
+    while (parts.size() > 1) {
+        std::vector<QRegion> next;
+        next.reserve(parts.size() / 2 + 1);
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2) next.push_back(parts[i].united(parts[i + 1]));
+        if (parts.size() % 2) next.push_back(parts.back());
+        parts.swap(next);
+        Spend(double(parts.size()) * 64);
     }
-    void InvertRegion(const QRegion& r) {
+    return parts.empty() ? QRegion() : parts[0];
+}
+
+QRegion Player::LogicalRegion(const std::vector<QRectF>& rects) {
+    if (!Valid()) return QRegion();
+    return DeviceRegion(rects, T());
+}
+
+void Player::CombineClip(const QRegion& r, int op) {
+    if (!painter_) return;
+    Spend(double(r.rectCount() + (st_.clip ? st_.clip->rectCount() : 0)) * 8);
+    if (op == RGN_COPY) {
+        st_.clip = r;
+    } else {
+        const QRegion base = st_.clip ? *st_.clip : QRegion(limit_);
+        st_.clip = Dc::CombineRegions(base, r, op);
+    }
+    clipDirty_ = true;
+}
+
+void Player::ClipRect(const QRectF& logical, bool exclude) {
+    if (!painter_ || !Valid()) return;
+    CombineClip(DeviceRegion({logical}, T()), exclude ? RGN_DIFF : RGN_AND);
+}
+
+void Player::OffsetClip(double dx, double dy) {
+    if (!st_.clip || !Valid()) return;
+    const QTransform& t = T();
+    const QPointF d = t.map(QPointF(dx, dy)) - t.map(QPointF(0, 0));
+    if (!SaneDevice(QRectF(d, QSizeF(0, 0)))) return;
+    st_.clip = st_.clip->translated(int(std::lround(d.x())), int(std::lround(d.y())));
+    clipDirty_ = true;
+}
+
+void Player::FillRegion(const QRegion& r, const MfBrush& b) {
+    QPainterPath p;
+    p.addRegion(r);
+    const int fill = st_.fillMode;
+    st_.fillMode = WINDING;
+    FillDev(p, b);
+    st_.fillMode = fill;
+}
+
+void Player::FrameRegion(const QRegion& r, const MfBrush& b, double w, double h) {
+    if (!Valid()) return;
+    const QTransform& t = T();
+    const int dw = std::clamp(int(std::lround(std::abs(w * t.m11()))), 1, 1024);
+    const int dh = std::clamp(int(std::lround(std::abs(h * t.m22()))), 1, 1024);
+    const QRegion inner = r.intersected(r.translated(dw, 0)).intersected(r.translated(-dw, 0)).intersected(r.translated(0, dh)).intersected(r.translated(0, -dh));
+    FillRegion(r.subtracted(inner), b);
+}
+
+void Player::InvertRegion(const QRegion& r) {
+    const int rop = st_.rop2;
+    st_.rop2 = 6;
+    FillRegion(r, MfBrush{});
+    st_.rop2 = rop;
+}
+
+// ---------------------------------------------------------------- bitmaps
+
+// Copies src (image pixels, top row first) onto the logical rectangle at (x, y) of
+// size (w, h); negative sizes mirror.
+void Player::Blit(const QImage& img, double x, double y, double w, double h, QRectF src, std::uint32_t rop) {
+    if (!Valid() || path_.active || img.isNull()) return;
+    if (src.width() == 0 || src.height() == 0 || w == 0 || h == 0) return;
+    if (src.width() < 0) {
+        src = QRectF(src.x() + src.width(), src.y(), -src.width(), src.height());
+        x += w;
+        w = -w;
+    }
+    if (src.height() < 0) {
+        src = QRectF(src.x(), src.y() + src.height(), src.width(), -src.height());
+        y += h;
+        h = -h;
+    }
+    // Image pixels to logical units, then to the device.
+    const QTransform toLogical(w / src.width(), 0, 0, h / src.height(), x - src.x() * w / src.width(),
+                               y - src.y() * h / src.height());
+    const QTransform m = toLogical * T();
+    const QRectF part = src.intersected(QRectF(0, 0, img.width(), img.height()));
+    if (part.isEmpty()) return;
+    const QRectF dev = m.mapRect(part);
+    if (!SaneDevice(dev)) return;
+    if (!painter_) {
+        readsDestination_ |= BlitReadsDestination(rop);
+        AddBounds(dev);
+        return;
+    }
+    if (!Spend(AreaCost(dev) + part.width() * part.height() / 16)) return;
+    PrepareClip();
+    painter_->setCompositionMode(BlitMode(rop));
+    painter_->setWorldTransform(m);
+    if (rop == 0x00000042 || rop == 0x00FF0062 || rop == 0x00550009)
+        painter_->fillRect(part, rop == 0x00FF0062 ? Qt::white : Qt::black);
+    else
+        painter_->drawImage(part, img, part);
+    painter_->resetTransform();
+}
+
+bool Player::BlitReadsDestination(std::uint32_t rop) {
+    switch (rop) {
+    case SRCPAINT: case SRCAND: case SRCINVERT: case SRCERASE: case NOTSRCERASE: case MERGEPAINT:
+    case DSTINVERT: case DSNA: return true;
+    default: return false;
+    }
+}
+
+QPainter::CompositionMode Player::BlitMode(std::uint32_t rop) {
+    switch (rop) {
+    case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+    case SRCAND: return QPainter::RasterOp_SourceAndDestination;
+    case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+    case SRCERASE: return QPainter::RasterOp_SourceAndNotDestination;
+    case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
+    case NOTSRCERASE: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case MERGEPAINT: return QPainter::RasterOp_NotSourceOrDestination;
+    case DSTINVERT: return QPainter::RasterOp_NotDestination;
+    case DSNA: return QPainter::RasterOp_NotSourceAndDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+// A pattern copy: the brush (or black, white, the inverse) over a logical rectangle.
+void Player::PatBlt(double x, double y, double w, double h, std::uint32_t rop) {
+    if (!Valid() || path_.active) return;
+    QPainterPath lp;
+    lp.addRect(QRectF(x, y, w, h).normalized());
+    const QPainterPath dev = T().map(lp);
+    MfBrush b = st_.brush;
+    const int rop2 = st_.rop2;
+    switch (rop) {
+    case 0x00000042: b = MfBrush{BRUSH_SOLID, 0, 0, {}, false}; st_.rop2 = R2_COPYPEN; break;
+    case 0x00FF0062: b = MfBrush{BRUSH_SOLID, 0xFFFFFF, 0, {}, false}; st_.rop2 = R2_COPYPEN; break;
+    case 0x00550009: b = MfBrush{}; st_.rop2 = 6; break;
+    case PATINVERT: st_.rop2 = R2_XORPEN; break;
+    default: st_.rop2 = R2_COPYPEN; break;
+    }
+    FillDev(dev, b);
+    st_.rop2 = rop2;
+}
+
+void Player::SetPixel(QPointF p, Colour c) {
+    if (!Valid() || path_.active) return;
+    const QPointF d = T().map(p);
+    const QRectF r(std::floor(d.x()), std::floor(d.y()), 1, 1);
+    if (!SaneDevice(r)) return;
+    if (!painter_) {
+        AddBounds(r);
+        return;
+    }
+    PrepareClip();
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->fillRect(r, ToQColor(Resolve(c)));
+}
+
+// ---------------------------------------------------------------- text
+
+QFont Player::DeviceFont(double* pixelsOut) {
+    const MfFont& f = st_.font;
+    QFont q(f.face.isEmpty() ? QStringLiteral("宋体") : f.face);
+    const QTransform& t = T();
+    const double yScale = std::hypot(t.m21(), t.m22());
+    const double xScale = std::hypot(t.m11(), t.m12());
+    double px = (f.height == 0 ? 12.0 : std::abs(double(f.height))) * yScale;
+    if (f.height > 0) {
+        // A positive height is the whole cell; find the em size that gives it.
+        QFont probe = q;
+        probe.setPixelSize(100);
+        const double cell = QFontMetricsF(probe).height();
+        if (cell > 0) px = px * 100.0 / cell;
+    }
+    const int pixels = int(std::clamp(std::lround(std::isfinite(px) ? px : 1.0), 1L, long(kMaxFontPixels)));
+    q.setPixelSize(pixels);
+    q.setWeight(QFont::Weight(std::clamp(f.weight == 0 ? 400 : f.weight, 1, 1000)));
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikeOut);
+    q.setStyleStrategy(QFont::NoAntialias);
+    if (f.width != 0) {
+        const double natural = QFontMetricsF(q).averageCharWidth();
+        const double want = std::abs(double(f.width)) * xScale;
+        if (natural > 0 && want > 0 && std::isfinite(want))
+            q.setStretch(RenderableStretch(want * 100.0 / natural, pixels));
+    }
+    *pixelsOut = pixels;
+    return q;
+}
+
+QString Player::Decode(Span bytes) const {
+    const std::string_view raw(reinterpret_cast<const char*>(bytes.Data()), bytes.Size());
+    // Single-byte text is read in the code page of the font's character set: Western
+    // fonts in Latin-1, everything else in GBK, the system code page.
+    if (st_.font.charSet == 0) return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
+    return GbkToQString(raw);
+}
+
+// Text at a logical reference point. dx: advances in logical units, one per character
+// (UTF-16 unit) of text, or empty. opaque/clip: the logical rectangle of those options.
+void Player::Text(QPointF ref, const QString& text, std::vector<double> dx, const QRectF* opaque, const QRectF* clip) {
+    if (path_.active || !Valid()) return;
+    const bool updateCp = st_.textAlign & 1;
+    if (updateCp) ref = st_.pos;
+    const QTransform& t = T();
+    if (opaque && !opaque->isEmpty()) {
+        QPainterPath lp;
+        lp.addRect(*opaque);
         const int rop = st_.rop2;
-        st_.rop2 = 6;
-        FillRegion(r, MfBrush{});
+        st_.rop2 = R2_COPYPEN;
+        FillDev(t.map(lp), MfBrush{BRUSH_SOLID, st_.bk, 0, {}, false});
         st_.rop2 = rop;
     }
-
-    // ---------------------------------------------------------------- bitmaps
-    // Copies src (image pixels, top row first) onto the logical rectangle at (x, y) of
-    // size (w, h); negative sizes mirror.
-    void Blit(const QImage& img, double x, double y, double w, double h, QRectF src, std::uint32_t rop) {
-        if (!Valid() || path_.active || img.isNull()) return;
-        if (src.width() == 0 || src.height() == 0 || w == 0 || h == 0) return;
-        if (src.width() < 0) {
-            src = QRectF(src.x() + src.width(), src.y(), -src.width(), src.height());
-            x += w;
-            w = -w;
+    if (text.isEmpty()) return;
+    double pixels = 0;
+    const QFont font = DeviceFont(&pixels);
+    const QFontMetricsF fm(font);
+    const double xScale = std::hypot(t.m11(), t.m12());
+    // Text turns with the world transform and with the painter, but the mapping's mirrors
+    // never turn it upside down or backwards.
+    const QTransform turn = st_.world * toDevice_;
+    const double turned = std::atan2(turn.m12(), turn.m11()) * 180.0 / std::numbers::pi;
+    const double angle = (std::isfinite(turned) ? turned : 0) - st_.font.escapement / 10.0;
+    const qsizetype n = text.size();
+    if (dx.size() < std::size_t(n)) dx.clear();
+    std::vector<double> at;  // device offsets along the baseline
+    double width = 0, logicalWidth = 0;
+    if (!dx.empty()) {
+        at.reserve(std::size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            at.push_back(width);
+            width += dx[std::size_t(i)] * xScale;
+            logicalWidth += dx[std::size_t(i)];
         }
-        if (src.height() < 0) {
-            src = QRectF(src.x(), src.y() + src.height(), src.width(), -src.height());
-            y += h;
-            h = -h;
-        }
-        // Image pixels to logical units, then to the device.
-        const QTransform toLogical(w / src.width(), 0, 0, h / src.height(), x - src.x() * w / src.width(),
-                                   y - src.y() * h / src.height());
-        const QTransform m = toLogical * T();
-        const QRectF part = src.intersected(QRectF(0, 0, img.width(), img.height()));
-        if (part.isEmpty()) return;
-        const QRectF dev = m.mapRect(part);
-        if (!SaneDevice(dev)) return;
-        if (!painter_) {
-            readsDestination_ |= BlitReadsDestination(rop);
-            AddBounds(dev);
-            return;
-        }
-        if (!Spend(AreaCost(dev) + part.width() * part.height() / 16)) return;
-        PrepareClip();
-        painter_->setCompositionMode(BlitMode(rop));
-        painter_->setWorldTransform(m);
-        if (rop == 0x00000042 || rop == 0x00FF0062 || rop == 0x00550009)
-            painter_->fillRect(part, rop == 0x00FF0062 ? Qt::white : Qt::black);
-        else
-            painter_->drawImage(part, img, part);
-        painter_->resetTransform();
+    } else {
+        width = fm.horizontalAdvance(text);
+        logicalWidth = xScale > 0 ? width / xScale : 0;
     }
-    static bool BlitReadsDestination(std::uint32_t rop) {
-        switch (rop) {
-        case SRCPAINT: case SRCAND: case SRCINVERT: case SRCERASE: case NOTSRCERASE: case MERGEPAINT:
-        case DSTINVERT: case DSNA: return true;
-        default: return false;
-        }
+    if (updateCp) st_.pos = QPointF(ref.x() + logicalWidth, ref.y());
+    double x0 = 0, base = 0;
+    switch (st_.textAlign & 6u) {
+    case TA_RIGHT: x0 = -width; break;
+    case TA_CENTER: x0 = -width / 2; break;
+    default: break;
     }
-    static QPainter::CompositionMode BlitMode(std::uint32_t rop) {
-        switch (rop) {
-        case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
-        case SRCAND: return QPainter::RasterOp_SourceAndDestination;
-        case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
-        case SRCERASE: return QPainter::RasterOp_SourceAndNotDestination;
-        case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
-        case NOTSRCERASE: return QPainter::RasterOp_NotSourceAndNotDestination;
-        case MERGEPAINT: return QPainter::RasterOp_NotSourceOrDestination;
-        case DSTINVERT: return QPainter::RasterOp_NotDestination;
-        case DSNA: return QPainter::RasterOp_NotSourceAndDestination;
-        default: return QPainter::CompositionMode_SourceOver;
-        }
+    switch (st_.textAlign & 24u) {
+    case TA_BOTTOM: base = -fm.descent(); break;
+    case TA_BASELINE: break;
+    default: base = fm.ascent(); break;
     }
-    // A pattern copy: the brush (or black, white, the inverse) over a logical rectangle.
-    void PatBlt(double x, double y, double w, double h, std::uint32_t rop) {
-        if (!Valid() || path_.active) return;
+    const QPointF origin = t.map(ref);
+    QTransform m;
+    m.translate(origin.x(), origin.y());
+    m.rotate(angle);
+    const QRectF cell(x0, base - fm.ascent(), std::abs(width), fm.ascent() + fm.descent());
+    const QRectF dev = m.mapRect(cell);
+    if (!SaneDevice(dev)) return;
+    if (!painter_) {
+        AddBounds(dev);
+        return;
+    }
+    // Glyphs that land nowhere on the device cost nothing.
+    if (!dev.adjusted(-pixels, -pixels, pixels, pixels).intersects(QRectF(limit_))) return;
+    if (!Spend(AreaCost(dev) + double(n) * std::min(pixels * pixels, AreaCost(QRectF(limit_)) + 1))) return;
+    PrepareClip();
+    painter_->save();
+    if (clip) {
         QPainterPath lp;
-        lp.addRect(QRectF(x, y, w, h).normalized());
-        const QPainterPath dev = T().map(lp);
-        MfBrush b = st_.brush;
-        const int rop2 = st_.rop2;
-        switch (rop) {
-        case 0x00000042: b = MfBrush{BRUSH_SOLID, 0, 0, {}, false}; st_.rop2 = R2_COPYPEN; break;
-        case 0x00FF0062: b = MfBrush{BRUSH_SOLID, 0xFFFFFF, 0, {}, false}; st_.rop2 = R2_COPYPEN; break;
-        case 0x00550009: b = MfBrush{}; st_.rop2 = 6; break;
-        case PATINVERT: st_.rop2 = R2_XORPEN; break;
-        default: st_.rop2 = R2_COPYPEN; break;
-        }
-        FillDev(dev, b);
-        st_.rop2 = rop2;
-    }
-    void SetPixel(QPointF p, Colour c) {
-        if (!Valid() || path_.active) return;
-        const QPointF d = T().map(p);
-        const QRectF r(std::floor(d.x()), std::floor(d.y()), 1, 1);
-        if (!SaneDevice(r)) return;
-        if (!painter_) {
-            AddBounds(r);
+        lp.addRect(*clip);
+        const QPainterPath dp = t.map(lp);
+        if (!SaneDevice(dp.boundingRect())) {
+            painter_->restore();
             return;
         }
-        PrepareClip();
-        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter_->fillRect(r, ToQColor(Resolve(c)));
+        painter_->setClipPath(dp, Qt::IntersectClip);
     }
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->setWorldTransform(m);
+    if (st_.bkMode == OPAQUE && !opaque) painter_->fillRect(cell, ToQColor(st_.bk));
+    // Large glyphs go as outlines, so only the part on the device is turned into pixels
+    // and no glyph image as large as the letter is ever made.
+    const bool outlines = pixels > kMaxGlyphImagePixels;
+    QPainterPath glyphs;
+    auto put = [&](QPointF at, const QString& s) {
+        if (outlines) glyphs.addText(at, font, s);
+        else painter_->drawText(at, s);
+    };
+    painter_->setFont(font);
+    painter_->setPen(ToQColor(Resolve(st_.text)));
+    if (at.empty()) {
+        put(QPointF(x0, base), text);
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = text.at(i);
+            if (c.isLowSurrogate()) continue;
+            QString one(c);
+            if (c.isHighSurrogate() && i + 1 < n) one += text.at(i + 1);
+            put(QPointF(x0 + at[std::size_t(i)], base), one);
+        }
+    }
+    if (outlines) {
+        painter_->setPen(Qt::NoPen);
+        painter_->setBrush(ToQColor(Resolve(st_.text)));
+        painter_->drawPath(glyphs);
+    }
+    painter_->restore();
+}
 
-    // ---------------------------------------------------------------- text
-    QFont DeviceFont(double* pixelsOut) {
-        const MfFont& f = st_.font;
-        QFont q(f.face.isEmpty() ? QStringLiteral("宋体") : f.face);
-        const QTransform& t = T();
-        const double yScale = std::hypot(t.m21(), t.m22());
-        const double xScale = std::hypot(t.m11(), t.m12());
-        double px = (f.height == 0 ? 12.0 : std::abs(double(f.height))) * yScale;
-        if (f.height > 0) {
-            // A positive height is the whole cell; find the em size that gives it.
-            QFont probe = q;
-            probe.setPixelSize(100);
-            const double cell = QFontMetricsF(probe).height();
-            if (cell > 0) px = px * 100.0 / cell;
-        }
-        const int pixels = int(std::clamp(std::lround(std::isfinite(px) ? px : 1.0), 1L, long(kMaxFontPixels)));
-        q.setPixelSize(pixels);
-        q.setWeight(QFont::Weight(std::clamp(f.weight == 0 ? 400 : f.weight, 1, 1000)));
-        q.setItalic(f.italic);
-        q.setUnderline(f.underline);
-        q.setStrikeOut(f.strikeOut);
-        q.setStyleStrategy(QFont::NoAntialias);
-        if (f.width != 0) {
-            const double natural = QFontMetricsF(q).averageCharWidth();
-            const double want = std::abs(double(f.width)) * xScale;
-            if (natural > 0 && want > 0 && std::isfinite(want))
-                q.setStretch(RenderableStretch(want * 100.0 / natural, pixels));
-        }
-        *pixelsOut = pixels;
-        return q;
+// ---------------------------------------------------------------- objects
+
+void Player::Select(const MfObject& o) {
+    switch (o.kind) {
+    case MfObject::Pen: st_.pen = o.pen; break;
+    case MfObject::Brush: st_.brush = o.brush; break;
+    case MfObject::Font: st_.font = o.font; break;
+    case MfObject::Palette: st_.palette = o.palette; break;
+    case MfObject::Region: CombineClip(LogicalRegion(o.rects), RGN_COPY); break;
     }
-    QString Decode(Span bytes) const {
-        const std::string_view raw(reinterpret_cast<const char*>(bytes.Data()), bytes.Size());
-        // Single-byte text is read in the code page of the font's character set: Western
-        // fonts in Latin-1, everything else in GBK, the system code page.
-        if (st_.font.charSet == 0) return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
-        return GbkToQString(raw);
+}
+
+void Player::SelectStock(std::uint32_t i) {
+    switch (i) {
+    case 0: st_.brush = MfBrush{BRUSH_SOLID, 0xFFFFFF, 0, {}, false}; break;
+    case 1: st_.brush = MfBrush{BRUSH_SOLID, 0xC0C0C0, 0, {}, false}; break;
+    case 2: st_.brush = MfBrush{BRUSH_SOLID, 0x808080, 0, {}, false}; break;
+    case 3: st_.brush = MfBrush{BRUSH_SOLID, 0x404040, 0, {}, false}; break;
+    case 4: st_.brush = MfBrush{BRUSH_SOLID, 0, 0, {}, false}; break;
+    case 5: st_.brush = MfBrush{BRUSH_NULL, 0, 0, {}, false}; break;
+    case 6: st_.pen = MfPen{}; st_.pen.colour = 0xFFFFFF; break;
+    case 7: st_.pen = MfPen{}; break;
+    case 8: st_.pen = MfPen{}; st_.pen.style = PS_NULL; break;
+    case 10: case 11: case 12: case 13: case 14: case 16: case 17: st_.font = MfFont{}; break;
+    case 15: st_.palette.clear(); break;
+    case 18: st_.brush = MfBrush{BRUSH_SOLID, 0xFFFFFF, 0, {}, false}; break;
+    case 19: st_.pen = MfPen{}; break;
+    default: break;
     }
-    // Text at a logical reference point. dx: advances in logical units, one per character
-    // (UTF-16 unit) of text, or empty. opaque/clip: the logical rectangle of those options.
-    void Text(QPointF ref, const QString& text, std::vector<double> dx, const QRectF* opaque, const QRectF* clip) {
-        if (path_.active || !Valid()) return;
-        const bool updateCp = st_.textAlign & 1;
-        if (updateCp) ref = st_.pos;
-        const QTransform& t = T();
-        if (opaque && !opaque->isEmpty()) {
-            QPainterPath lp;
-            lp.addRect(*opaque);
-            const int rop = st_.rop2;
-            st_.rop2 = R2_COPYPEN;
-            FillDev(t.map(lp), MfBrush{BRUSH_SOLID, st_.bk, 0, {}, false});
-            st_.rop2 = rop;
+}
+
+// A brush from a logical brush record (style, colour, hatch).
+MfBrush Player::LogBrush(std::uint32_t style, Colour colour, std::uint32_t hatch) {
+    MfBrush b;
+    switch (style) {
+    case 0: b.kind = BRUSH_SOLID; b.colour = colour; break;
+    case 2:
+        b.kind = hatch <= 5 ? BRUSH_HATCH : BRUSH_SOLID;
+        b.colour = colour;
+        b.hatch = int(hatch <= 5 ? hatch : 0);
+        break;
+    case 1: b.kind = BRUSH_NULL; break;
+    default: b.kind = BRUSH_SOLID; b.colour = colour; break;
+    }
+    return b;
+}
+
+std::optional<MfBrush> Player::PatternBrush(std::optional<QImage> img, bool mono) {
+    if (!img || img->width() > kMaxPatternSide || img->height() > kMaxPatternSide) return std::nullopt;
+    const std::uint64_t pixels = std::uint64_t(img->width()) * std::uint64_t(img->height());
+    if (patternPixels_ + pixels > kMaxPatternPixels) return std::nullopt;
+    patternPixels_ += pixels;
+    MfBrush b;
+    b.kind = BRUSH_PATTERN;
+    b.pattern = *img;
+    b.mono = mono && img->format() == QImage::Format_Indexed8 && img->colorCount() == 2;
+    return b;
+}
+
+MfPen Player::LogPen(std::uint32_t style, double width, Colour colour) {
+    MfPen p;
+    p.style = int(style & 0xF);
+    if (p.style > 8) p.style = PS_SOLID;
+    if (p.style == 6) p.style = PS_SOLID;  // inside frame
+    p.width = std::abs(width);
+    p.colour = colour;
+    return p;
+}
+
+// ================================================================ 16-bit records
+
+QPointF Player::P16(Span p, std::size_t off) { return QPointF(p.I16(off), p.I16(off + 2)); }
+
+// A point stored as y then x, as most 16-bit records store their arguments backwards.
+QPointF Player::YX(Span p, std::size_t off) { return QPointF(p.I16(off + 2), p.I16(off)); }
+
+// A rectangle stored as bottom, right, top, left.
+QRectF Player::BRTL(Span p, std::size_t off) {
+    return Box(p.I16(off + 6), p.I16(off + 4), p.I16(off + 2), p.I16(off));
+}
+
+std::vector<QPointF> Player::Points16(Span p, std::size_t off, std::size_t count) {
+    std::vector<QPointF> v;
+    if (!p.Has(off, count * 4)) return v;
+    v.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) v.push_back(P16(p, off + 4 * i));
+    return v;
+}
+
+std::vector<QRectF> Player::WmfRegion(Span p) {
+    std::vector<QRectF> rects;
+    const int scans = p.I16(10);
+    const QRectF box = Box(p.I16(14), p.I16(16), p.I16(18), p.I16(20));
+    std::size_t off = 22;
+    for (int s = 0; s < scans; ++s) {
+        const std::size_t count = p.U16(off);
+        const double top = p.U16(off + 2), bottom = p.U16(off + 4);
+        if (!p.Has(off, 6 + count * 2 + 2)) break;
+        for (std::size_t i = 0; i + 1 < count; i += 2)
+            rects.push_back(Box(p.U16(off + 6 + 2 * i), top, p.U16(off + 8 + 2 * i), bottom));
+        off += 6 + count * 2 + 2;
+    }
+    if (scans <= 0 && !box.isEmpty()) rects.push_back(box);
+    return rects;
+}
+
+void Player::WmfText(QPointF ref, Span str, Span dxs, std::uint16_t options, const QRectF* rect) {
+    const QString text = (options & 0x10) ? QString() : Decode(str);  // glyph indices
+    std::vector<double> dx;
+    // Advances come per byte; a double-byte character takes both of its bytes' advances.
+    if (str.Size() > 0 && dxs.Size() >= str.Size() * 2) {
+        const std::string_view raw(reinterpret_cast<const char*>(str.Data()), str.Size());
+        std::size_t b = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char32_t c = text.at(i).unicode();
+            const std::size_t width = (st_.font.charSet != 0 && c >= 0x80 && b + 1 < raw.size() &&
+                                       std::uint8_t(raw[b]) >= 0x81) ? 2 : 1;
+            double adv = 0;
+            for (std::size_t k = 0; k < width && b < raw.size(); ++k, ++b) adv += dxs.I16(2 * b);
+            dx.push_back(adv);
         }
-        if (text.isEmpty()) return;
-        double pixels = 0;
-        const QFont font = DeviceFont(&pixels);
-        const QFontMetricsF fm(font);
-        const double xScale = std::hypot(t.m11(), t.m12());
-        // Text turns with the world transform and with the painter, but the mapping's mirrors
-        // never turn it upside down or backwards.
-        const QTransform turn = st_.world * toDevice_;
-        const double turned = std::atan2(turn.m12(), turn.m11()) * 180.0 / std::numbers::pi;
-        const double angle = (std::isfinite(turned) ? turned : 0) - st_.font.escapement / 10.0;
-        const qsizetype n = text.size();
-        if (dx.size() < std::size_t(n)) dx.clear();
-        std::vector<double> at;  // device offsets along the baseline
-        double width = 0, logicalWidth = 0;
-        if (!dx.empty()) {
-            at.reserve(std::size_t(n));
-            for (qsizetype i = 0; i < n; ++i) {
-                at.push_back(width);
-                width += dx[std::size_t(i)] * xScale;
-                logicalWidth += dx[std::size_t(i)];
-            }
-        } else {
-            width = fm.horizontalAdvance(text);
-            logicalWidth = xScale > 0 ? width / xScale : 0;
-        }
-        if (updateCp) st_.pos = QPointF(ref.x() + logicalWidth, ref.y());
-        double x0 = 0, base = 0;
-        switch (st_.textAlign & 6u) {
-        case TA_RIGHT: x0 = -width; break;
-        case TA_CENTER: x0 = -width / 2; break;
-        default: break;
-        }
-        switch (st_.textAlign & 24u) {
-        case TA_BOTTOM: base = -fm.descent(); break;
-        case TA_BASELINE: break;
-        default: base = fm.ascent(); break;
-        }
-        const QPointF origin = t.map(ref);
-        QTransform m;
-        m.translate(origin.x(), origin.y());
-        m.rotate(angle);
-        const QRectF cell(x0, base - fm.ascent(), std::abs(width), fm.ascent() + fm.descent());
-        const QRectF dev = m.mapRect(cell);
-        if (!SaneDevice(dev)) return;
-        if (!painter_) {
-            AddBounds(dev);
+        if (dx.size() != std::size_t(text.size())) dx.clear();
+    }
+    const QRectF* opaque = (options & 2) ? rect : nullptr;
+    const QRectF* clip = (options & 4) ? rect : nullptr;
+    Text(ref, text, dx, opaque, clip);
+}
+
+void Player::WmfBitmap(std::uint16_t func, Span p, std::size_t paramBytes) {
+    const std::vector<Colour>& pal = st_.palette;
+    const std::uint32_t rop = p.U32(0);
+    // The forms without a bitmap are exactly as long as the function's parameter count says.
+    const bool noBitmap = paramBytes == std::size_t(func >> 8) * 2 && func != 0x0F43;
+    if (func == 0x0940) {  // DIB BitBlt
+        if (noBitmap) {
+            PatBlt(p.I16(16), p.I16(14), p.I16(12), p.I16(10), rop);
             return;
         }
-        // Glyphs that land nowhere on the device cost nothing.
-        if (!dev.adjusted(-pixels, -pixels, pixels, pixels).intersects(QRectF(limit_))) return;
-        if (!Spend(AreaCost(dev) + double(n) * std::min(pixels * pixels, AreaCost(QRectF(limit_)) + 1))) return;
-        PrepareClip();
-        painter_->save();
-        if (clip) {
-            QPainterPath lp;
-            lp.addRect(*clip);
-            const QPainterPath dp = t.map(lp);
-            if (!SaneDevice(dp.boundingRect())) {
-                painter_->restore();
-                return;
-            }
-            painter_->setClipPath(dp, Qt::IntersectClip);
+        const double ySrc = p.I16(4), xSrc = p.I16(6), h = p.I16(8), w = p.I16(10), y = p.I16(12), x = p.I16(14);
+        const auto img = DecodePackedDib(p.Sub(16), 0, pal);
+        if (img) Blit(*img, x, y, w, h, QRectF(xSrc, ySrc, w, h), rop);
+    } else if (func == 0x0B41) {  // DIB StretchBlt
+        if (noBitmap) {
+            PatBlt(p.I16(20), p.I16(18), p.I16(16), p.I16(14), rop);
+            return;
         }
-        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter_->setWorldTransform(m);
-        if (st_.bkMode == OPAQUE && !opaque) painter_->fillRect(cell, ToQColor(st_.bk));
-        // Large glyphs go as outlines, so only the part on the device is turned into pixels
-        // and no glyph image as large as the letter is ever made.
-        const bool outlines = pixels > kMaxGlyphImagePixels;
-        QPainterPath glyphs;
-        auto put = [&](QPointF at, const QString& s) {
-            if (outlines) glyphs.addText(at, font, s);
-            else painter_->drawText(at, s);
-        };
-        painter_->setFont(font);
-        painter_->setPen(ToQColor(Resolve(st_.text)));
-        if (at.empty()) {
-            put(QPointF(x0, base), text);
+        const double sh = p.I16(4), sw = p.I16(6), sy = p.I16(8), sx = p.I16(10);
+        const double h = p.I16(12), w = p.I16(14), y = p.I16(16), x = p.I16(18);
+        const auto img = DecodePackedDib(p.Sub(20), 0, pal);
+        if (img) Blit(*img, x, y, w, h, QRectF(sx, sy, sw, sh), rop);
+    } else if (func == 0x0F43) {  // StretchDIBits
+        const int usage = p.U16(4);
+        const double sh = p.I16(6), sw = p.I16(8), sy = p.I16(10), sx = p.I16(12);
+        const double h = p.I16(14), w = p.I16(16), y = p.I16(18), x = p.I16(20);
+        DibInfo info;
+        const auto img = DecodePackedDib(p.Sub(22), usage, pal, &info);
+        // The source rectangle of the DIB functions counts rows from the bottom.
+        if (img) Blit(*img, x, y, w, h, QRectF(sx, info.topDown ? sy : info.height - sy - sh, sw, sh), rop);
+    } else if (func == 0x0D33) {  // SetDIBitsToDevice
+        const int usage = p.U16(0);
+        const double sy = p.I16(6), sx = p.I16(8), h = p.U16(10), w = p.U16(12), y = p.I16(14), x = p.I16(16);
+        DibInfo info;
+        const auto img = DecodePackedDib(p.Sub(18), usage, pal, &info);
+        if (img) Blit(*img, x, y, w, h, QRectF(sx, info.topDown ? sy : info.height - sy - h, w, h), SRCCOPY);
+    }
+}
+
+void Player::Wmf(std::uint16_t func, Span p) {
+    const std::size_t n = p.Size();
+    auto need = [n](std::size_t bytes) { return n >= bytes; };
+    switch (func) {
+    case 0x0201: if (need(4)) st_.bk = p.U32(0); break;                     // SetBkColor
+    case 0x0209: if (need(4)) st_.text = p.U32(0); break;                   // SetTextColor
+    case 0x0102: if (need(2)) st_.bkMode = p.U16(0) == TRANSPARENT ? TRANSPARENT : OPAQUE; break;
+    case 0x0103: if (need(2)) SetMapMode(p.U16(0)); break;
+    case 0x0104: if (need(2)) st_.rop2 = p.U16(0); break;
+    case 0x0106: if (need(2)) st_.fillMode = p.U16(0) == WINDING ? WINDING : ALTERNATE; break;
+    case 0x012E: if (need(2)) st_.textAlign = p.U16(0); break;
+    case 0x020B: if (need(4)) SetOrigin(st_.wOrg, p.I16(2), p.I16(0)); break;  // SetWindowOrg
+    case 0x020C: if (need(4)) SetWindowExt(p.I16(2), p.I16(0)); break;
+    case 0x020D: if (need(4)) SetOrigin(st_.vOrg, p.I16(2), p.I16(0)); break;
+    case 0x020E: if (need(4)) SetViewportExt(p.I16(2), p.I16(0)); break;
+    case 0x020F: if (need(4)) SetOrigin(st_.wOrg, st_.wOrg.x() + p.I16(2), st_.wOrg.y() + p.I16(0)); break;
+    case 0x0211: if (need(4)) SetOrigin(st_.vOrg, st_.vOrg.x() + p.I16(2), st_.vOrg.y() + p.I16(0)); break;
+    case 0x0410: if (need(8)) ScaleExt(st_.wExt, p.I16(6), p.I16(4), p.I16(2), p.I16(0)); break;
+    case 0x0412: if (need(8)) ScaleExt(st_.vExt, p.I16(6), p.I16(4), p.I16(2), p.I16(0)); break;
+    case 0x0214: if (need(4)) MoveTo(YX(p, 0)); break;
+    case 0x0213: if (need(4)) PolyTo({YX(p, 0)}, false); break;
+    case 0x041B: if (need(8)) RectangleShape(BRTL(p, 0)); break;
+    case 0x0418: if (need(8)) EllipseShape(BRTL(p, 0)); break;
+    case 0x061C: if (need(12)) RoundRectShape(BRTL(p, 4), p.I16(2), p.I16(0)); break;
+    case 0x0817:                                                            // Arc
+    case 0x0830:                                                            // Chord
+    case 0x081A:                                                            // Pie
+        if (need(16))
+            ArcShape(func == 0x0817 ? kArc : func == 0x0830 ? kChord : kPie, BRTL(p, 8), YX(p, 4), YX(p, 0));
+        break;
+    case 0x0324:                                                            // Polygon
+    case 0x0325: {                                                          // Polyline
+        const int count = p.I16(0);
+        if (count <= 0) break;
+        auto pts = Points16(p, 2, std::size_t(count));
+        if (pts.empty()) break;
+        if (func == 0x0324) PolyPolygon({std::move(pts)});
+        else Polyline(pts, false);
+        break;
+    }
+    case 0x0538: {                                                          // PolyPolygon
+        const std::size_t polys = p.U16(0);
+        if (!p.Has(2, polys * 2)) break;
+        std::vector<std::vector<QPointF>> all;
+        std::size_t off = 2 + polys * 2;
+        for (std::size_t i = 0; i < polys; ++i) {
+            const std::size_t count = p.U16(2 + 2 * i);
+            if (!p.Has(off, count * 4)) return;
+            all.push_back(Points16(p, off, count));
+            off += count * 4;
+        }
+        PolyPolygon(all);
+        break;
+    }
+    case 0x0416: if (need(8)) ClipRect(BRTL(p, 0), false); break;          // IntersectClipRect
+    case 0x0415: if (need(8)) ClipRect(BRTL(p, 0), true); break;           // ExcludeClipRect
+    case 0x0220: if (need(4)) OffsetClip(p.I16(2), p.I16(0)); break;
+    case 0x001E: SaveDC(); break;
+    case 0x0127: if (need(2)) RestoreDC(p.I16(0)); break;
+    case 0x0521: {                                                          // TextOut
+        const std::size_t len = std::size_t(std::max<int>(0, p.I16(0)));
+        const std::size_t padded = (len + 1) & ~std::size_t(1);
+        if (!p.Has(2, padded + 4)) break;
+        WmfText(YX(p, 2 + padded), p.Sub(2, len), Span(), 0, nullptr);
+        break;
+    }
+    case 0x0A32: {                                                          // ExtTextOut
+        if (!need(8)) break;
+        const QPointF ref = YX(p, 0);
+        const std::size_t len = std::size_t(std::max<int>(0, p.I16(4)));
+        const std::uint16_t options = p.U16(6);
+        std::size_t off = 8;
+        QRectF rect;
+        const bool hasRect = options & 6;
+        if (hasRect) {
+            if (!need(16)) break;
+            rect = Box(p.I16(8), p.I16(10), p.I16(12), p.I16(14));
+            off = 16;
+        }
+        if (!p.Has(off, len)) break;
+        const std::size_t padded = (len + 1) & ~std::size_t(1);
+        WmfText(ref, p.Sub(off, len), p.Sub(off + padded), options, hasRect ? &rect : nullptr);
+        break;
+    }
+    case 0x061D: if (need(12)) PatBlt(p.I16(10), p.I16(8), p.I16(6), p.I16(4), p.U32(0)); break;
+    case 0x041F: if (need(8)) SetPixel(YX(p, 4), p.U32(0)); break;
+    case 0x0940:
+    case 0x0B41:
+    case 0x0F43:
+    case 0x0D33: WmfBitmap(func, p, n); break;
+    case 0x02FA: {                                                          // CreatePenIndirect
+        MfObject o;
+        o.kind = MfObject::Pen;
+        o.pen = LogPen(p.U16(0), p.I16(2), p.U32(6));
+        objects_.Add(std::move(o));
+        break;
+    }
+    case 0x02FC: {                                                          // CreateBrushIndirect
+        MfObject o;
+        o.kind = MfObject::Brush;
+        o.brush = LogBrush(p.U16(0), p.U32(2), p.U16(6));
+        objects_.Add(std::move(o));
+        break;
+    }
+    case 0x0142: {                                                          // DIBCreatePatternBrush
+        MfObject o;
+        o.kind = MfObject::Brush;
+        const int style = p.U16(0), usage = p.U16(2);
+        auto b = PatternBrush(DecodePackedDib(p.Sub(4), usage, st_.palette), style == 3);
+        o.brush = b ? *b : MfBrush{BRUSH_NULL, 0, 0, {}, false};
+        objects_.Add(std::move(o));
+        break;
+    }
+    case 0x01F9: {  // old device-dependent pattern brush: the slot is taken, nothing is painted
+        MfObject o;
+        o.kind = MfObject::Brush;
+        o.brush.kind = BRUSH_NULL;
+        objects_.Add(std::move(o));
+        break;
+    }
+    case 0x02FB: {                                                          // CreateFontIndirect
+        MfObject o;
+        o.kind = MfObject::Font;
+        MfFont& f = o.font;
+        f.height = p.I16(0);
+        f.width = p.I16(2);
+        f.escapement = p.I16(4);
+        f.weight = p.I16(8);
+        f.italic = p.U8(10);
+        f.underline = p.U8(11);
+        f.strikeOut = p.U8(12);
+        f.charSet = p.U8(13);
+        std::string face;
+        for (std::size_t i = 18; i < 18 + 32 && i < n && p.U8(i); ++i) face.push_back(char(p.U8(i)));
+        f.face = GbkToQString(face);
+        objects_.Add(std::move(o));
+        break;
+    }
+    case 0x00F7: {                                                          // CreatePalette
+        MfObject o;
+        o.kind = MfObject::Palette;
+        const std::size_t count = std::min<std::size_t>(p.U16(2), kMaxPaletteEntries);
+        for (std::size_t i = 0; i < count && p.Has(4 + 4 * i, 4); ++i)
+            o.palette.push_back(Rgb(p.U8(4 + 4 * i + 3), p.U8(4 + 4 * i + 2), p.U8(4 + 4 * i + 1)));
+        objects_.Add(std::move(o));
+        break;
+    }
+    case 0x06FF: {                                                          // CreateRegion
+        MfObject o;
+        o.kind = MfObject::Region;
+        o.rects = WmfRegion(p);
+        objects_.Add(std::move(o));
+        break;
+    }
+    case 0x012D:                                                            // SelectObject
+        if (const MfObject* o = objects_.At(p.U16(0))) Select(*o);
+        break;
+    case 0x0234:                                                            // SelectPalette
+        if (const MfObject* o = objects_.At(p.U16(0)); o && o->kind == MfObject::Palette) Select(*o);
+        break;
+    case 0x012C:                                                            // SelectClipRegion
+        if (const MfObject* o = objects_.At(p.U16(0)); o && o->kind == MfObject::Region) Select(*o);
+        break;
+    case 0x01F0: objects_.Delete(p.U16(0), true); break;                   // DeleteObject
+    case 0x0228:                                                            // FillRegion
+    case 0x0429: {                                                          // FrameRegion
+        const MfObject* r = objects_.At(p.U16(0));
+        const MfObject* b = objects_.At(p.U16(2));
+        if (!r || r->kind != MfObject::Region || !b || b->kind != MfObject::Brush) break;
+        const QRegion dev = LogicalRegion(r->rects);
+        if (func == 0x0228) FillRegion(dev, b->brush);
+        else FrameRegion(dev, b->brush, p.I16(6), p.I16(4));
+        break;
+    }
+    case 0x012B:                                                            // PaintRegion
+    case 0x012A: {                                                          // InvertRegion
+        const MfObject* r = objects_.At(p.U16(0));
+        if (!r || r->kind != MfObject::Region) break;
+        const QRegion dev = LogicalRegion(r->rects);
+        if (func == 0x012B) FillRegion(dev, st_.brush);
+        else InvertRegion(dev);
+        break;
+    }
+    default: break;  // escapes, palette animation, layout, stretch modes and the like
+    }
+}
+
+// ================================================================ enhanced records
+
+QPointF Player::PL(Span r, std::size_t off) { return QPointF(r.I32(off), r.I32(off + 4)); }
+
+QRectF Player::RectL(Span r, std::size_t off, bool inclusive) {
+    const double a = inclusive ? 1 : 0;
+    return Box(r.I32(off), r.I32(off + 4), double(r.I32(off + 8)) + a, double(r.I32(off + 12)) + a);
+}
+
+// count points of 8 (32-bit) or 4 (16-bit) bytes at off; empty when they do not fit.
+std::vector<QPointF> Player::EmfPoints(Span r, std::size_t off, std::size_t count, bool small) {
+    std::vector<QPointF> v;
+    const std::size_t each = small ? 4 : 8;
+    if (count > r.Size() / each || !r.Has(off, count * each)) return v;
+    v.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        v.push_back(small ? QPointF(r.I16(off + 4 * i), r.I16(off + 4 * i + 2)) : PL(r, off + 8 * i));
+    return v;
+}
+
+bool Player::GoodTransform(const QTransform& x) {
+    const double m[6] = {x.m11(), x.m12(), x.m21(), x.m22(), x.dx(), x.dy()};
+    for (double v : m)
+        if (!std::isfinite(v) || std::abs(v) > 1e9) return false;
+    return std::abs(x.m11() * x.m22() - x.m12() * x.m21()) > 1e-12;
+}
+
+QTransform Player::XForm(Span r, std::size_t off) {
+    return QTransform(r.F32(off), r.F32(off + 4), r.F32(off + 8), r.F32(off + 12), r.F32(off + 16), r.F32(off + 20));
+}
+
+// The bitmap a record carries at (offBmi, cbBmi, offBits, cbBits) from its start.
+std::optional<QImage> Player::EmfDib(Span r, std::size_t at, int usage, DibInfo* infoOut) {
+    const std::uint32_t offBmi = r.U32(at), cbBmi = r.U32(at + 4), offBits = r.U32(at + 8), cbBits = r.U32(at + 12);
+    if (cbBmi == 0 || !r.Has(offBmi, cbBmi) || !r.Has(offBits, cbBits)) return std::nullopt;
+    const Span info = r.Sub(offBmi, cbBmi);
+    const auto d = ReadDibInfo(info, usage);
+    if (!d) return std::nullopt;
+    if (infoOut) *infoOut = *d;
+    return DecodeDib(*d, info, r.Sub(offBits, cbBits), st_.palette);
+}
+
+std::vector<QRectF> Player::RgnData(Span r, std::size_t off, std::size_t bytes) {
+    std::vector<QRectF> rects;
+    const Span d = r.Sub(off, bytes);
+    const std::uint32_t headerSize = d.U32(0), count = d.U32(8);
+    if (headerSize < 32 || !d.Has(0, headerSize)) return rects;
+    if (count > d.Size() / 16 || !d.Has(headerSize, std::size_t(count) * 16)) return rects;
+    rects.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) rects.push_back(RectL(d, headerSize + 16 * std::size_t(i), false));
+    return rects;
+}
+
+void Player::EmfText(Span r, bool wide) {
+    if (r.Size() < 76) return;
+    const QPointF ref = PL(r, 36);
+    const std::uint32_t chars = r.U32(44), offString = r.U32(48), options = r.U32(52), offDx = r.U32(72);
+    const QRectF rect = RectL(r, 56, false);
+    const std::size_t bytes = std::size_t(chars) * (wide ? 2 : 1);
+    if (chars > r.Size() || !r.Has(offString, bytes)) return;
+    QString text;
+    if (wide) {
+        text.reserve(qsizetype(chars));
+        for (std::uint32_t i = 0; i < chars; ++i) text.append(QChar(r.U16(offString + 2 * std::size_t(i))));
+    } else {
+        text = Decode(r.Sub(offString, bytes));
+    }
+    std::vector<double> dx;
+    const std::size_t step = (options & 0x2000) ? 8 : 4;  // with vertical advances too
+    if (offDx && r.Has(offDx, std::size_t(chars) * step)) {
+        if (wide) {
+            for (std::uint32_t i = 0; i < chars; ++i) dx.push_back(r.I32(offDx + step * i));
         } else {
-            for (qsizetype i = 0; i < n; ++i) {
-                const QChar c = text.at(i);
-                if (c.isLowSurrogate()) continue;
-                QString one(c);
-                if (c.isHighSurrogate() && i + 1 < n) one += text.at(i + 1);
-                put(QPointF(x0 + at[std::size_t(i)], base), one);
-            }
-        }
-        if (outlines) {
-            painter_->setPen(Qt::NoPen);
-            painter_->setBrush(ToQColor(Resolve(st_.text)));
-            painter_->drawPath(glyphs);
-        }
-        painter_->restore();
-    }
-
-    // ---------------------------------------------------------------- objects
-    void Select(const MfObject& o) {
-        switch (o.kind) {
-        case MfObject::Pen: st_.pen = o.pen; break;
-        case MfObject::Brush: st_.brush = o.brush; break;
-        case MfObject::Font: st_.font = o.font; break;
-        case MfObject::Palette: st_.palette = o.palette; break;
-        case MfObject::Region: CombineClip(LogicalRegion(o.rects), RGN_COPY); break;
-        }
-    }
-    void SelectStock(std::uint32_t i) {
-        switch (i) {
-        case 0: st_.brush = MfBrush{BRUSH_SOLID, 0xFFFFFF, 0, {}, false}; break;
-        case 1: st_.brush = MfBrush{BRUSH_SOLID, 0xC0C0C0, 0, {}, false}; break;
-        case 2: st_.brush = MfBrush{BRUSH_SOLID, 0x808080, 0, {}, false}; break;
-        case 3: st_.brush = MfBrush{BRUSH_SOLID, 0x404040, 0, {}, false}; break;
-        case 4: st_.brush = MfBrush{BRUSH_SOLID, 0, 0, {}, false}; break;
-        case 5: st_.brush = MfBrush{BRUSH_NULL, 0, 0, {}, false}; break;
-        case 6: st_.pen = MfPen{}; st_.pen.colour = 0xFFFFFF; break;
-        case 7: st_.pen = MfPen{}; break;
-        case 8: st_.pen = MfPen{}; st_.pen.style = PS_NULL; break;
-        case 10: case 11: case 12: case 13: case 14: case 16: case 17: st_.font = MfFont{}; break;
-        case 15: st_.palette.clear(); break;
-        case 18: st_.brush = MfBrush{BRUSH_SOLID, 0xFFFFFF, 0, {}, false}; break;
-        case 19: st_.pen = MfPen{}; break;
-        default: break;
-        }
-    }
-    // A brush from a logical brush record (style, colour, hatch).
-    static MfBrush LogBrush(std::uint32_t style, Colour colour, std::uint32_t hatch) {
-        MfBrush b;
-        switch (style) {
-        case 0: b.kind = BRUSH_SOLID; b.colour = colour; break;
-        case 2:
-            b.kind = hatch <= 5 ? BRUSH_HATCH : BRUSH_SOLID;
-            b.colour = colour;
-            b.hatch = int(hatch <= 5 ? hatch : 0);
-            break;
-        case 1: b.kind = BRUSH_NULL; break;
-        default: b.kind = BRUSH_SOLID; b.colour = colour; break;
-        }
-        return b;
-    }
-    std::optional<MfBrush> PatternBrush(std::optional<QImage> img, bool mono) {
-        if (!img || img->width() > kMaxPatternSide || img->height() > kMaxPatternSide) return std::nullopt;
-        const std::uint64_t pixels = std::uint64_t(img->width()) * std::uint64_t(img->height());
-        if (patternPixels_ + pixels > kMaxPatternPixels) return std::nullopt;
-        patternPixels_ += pixels;
-        MfBrush b;
-        b.kind = BRUSH_PATTERN;
-        b.pattern = *img;
-        b.mono = mono && img->format() == QImage::Format_Indexed8 && img->colorCount() == 2;
-        return b;
-    }
-    static MfPen LogPen(std::uint32_t style, double width, Colour colour) {
-        MfPen p;
-        p.style = int(style & 0xF);
-        if (p.style > 8) p.style = PS_SOLID;
-        if (p.style == 6) p.style = PS_SOLID;  // inside frame
-        p.width = std::abs(width);
-        p.colour = colour;
-        return p;
-    }
-
-    // ================================================================ 16-bit records
-    static QPointF P16(Span p, std::size_t off) { return QPointF(p.I16(off), p.I16(off + 2)); }
-    // A point stored as y then x, as most 16-bit records store their arguments backwards.
-    static QPointF YX(Span p, std::size_t off) { return QPointF(p.I16(off + 2), p.I16(off)); }
-    // A rectangle stored as bottom, right, top, left.
-    static QRectF BRTL(Span p, std::size_t off) {
-        return Box(p.I16(off + 6), p.I16(off + 4), p.I16(off + 2), p.I16(off));
-    }
-    std::vector<QPointF> Points16(Span p, std::size_t off, std::size_t count) {
-        std::vector<QPointF> v;
-        if (!p.Has(off, count * 4)) return v;
-        v.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) v.push_back(P16(p, off + 4 * i));
-        return v;
-    }
-    std::vector<QRectF> WmfRegion(Span p) {
-        std::vector<QRectF> rects;
-        const int scans = p.I16(10);
-        const QRectF box = Box(p.I16(14), p.I16(16), p.I16(18), p.I16(20));
-        std::size_t off = 22;
-        for (int s = 0; s < scans; ++s) {
-            const std::size_t count = p.U16(off);
-            const double top = p.U16(off + 2), bottom = p.U16(off + 4);
-            if (!p.Has(off, 6 + count * 2 + 2)) break;
-            for (std::size_t i = 0; i + 1 < count; i += 2)
-                rects.push_back(Box(p.U16(off + 6 + 2 * i), top, p.U16(off + 8 + 2 * i), bottom));
-            off += 6 + count * 2 + 2;
-        }
-        if (scans <= 0 && !box.isEmpty()) rects.push_back(box);
-        return rects;
-    }
-    void WmfText(QPointF ref, Span str, Span dxs, std::uint16_t options, const QRectF* rect) {
-        const QString text = (options & 0x10) ? QString() : Decode(str);  // glyph indices
-        std::vector<double> dx;
-        // Advances come per byte; a double-byte character takes both of its bytes' advances.
-        if (str.Size() > 0 && dxs.Size() >= str.Size() * 2) {
-            const std::string_view raw(reinterpret_cast<const char*>(str.Data()), str.Size());
+            // Per byte; a double-byte character takes both advances.
             std::size_t b = 0;
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                const char32_t c = text.at(i).unicode();
-                const std::size_t width = (st_.font.charSet != 0 && c >= 0x80 && b + 1 < raw.size() &&
-                                           std::uint8_t(raw[b]) >= 0x81) ? 2 : 1;
-                double adv = 0;
-                for (std::size_t k = 0; k < width && b < raw.size(); ++k, ++b) adv += dxs.I16(2 * b);
+            for (qsizetype i = 0; i < text.size() && b < chars; ++i) {
+                const bool twoBytes = st_.font.charSet != 0 && text.at(i).unicode() >= 0x80 && b + 1 < chars &&
+                                      r.U8(offString + b) >= 0x81;
+                double adv = r.I32(offDx + step * b++);
+                if (twoBytes) adv += r.I32(offDx + step * b++);
                 dx.push_back(adv);
             }
             if (dx.size() != std::size_t(text.size())) dx.clear();
         }
-        const QRectF* opaque = (options & 2) ? rect : nullptr;
-        const QRectF* clip = (options & 4) ? rect : nullptr;
-        Text(ref, text, dx, opaque, clip);
     }
-    void WmfBitmap(std::uint16_t func, Span p, std::size_t paramBytes) {
-        const std::vector<Colour>& pal = st_.palette;
-        const std::uint32_t rop = p.U32(0);
-        // The forms without a bitmap are exactly as long as the function's parameter count says.
-        const bool noBitmap = paramBytes == std::size_t(func >> 8) * 2 && func != 0x0F43;
-        if (func == 0x0940) {  // DIB BitBlt
-            if (noBitmap) {
-                PatBlt(p.I16(16), p.I16(14), p.I16(12), p.I16(10), rop);
-                return;
-            }
-            const double ySrc = p.I16(4), xSrc = p.I16(6), h = p.I16(8), w = p.I16(10), y = p.I16(12), x = p.I16(14);
-            const auto img = DecodePackedDib(p.Sub(16), 0, pal);
-            if (img) Blit(*img, x, y, w, h, QRectF(xSrc, ySrc, w, h), rop);
-        } else if (func == 0x0B41) {  // DIB StretchBlt
-            if (noBitmap) {
-                PatBlt(p.I16(20), p.I16(18), p.I16(16), p.I16(14), rop);
-                return;
-            }
-            const double sh = p.I16(4), sw = p.I16(6), sy = p.I16(8), sx = p.I16(10);
-            const double h = p.I16(12), w = p.I16(14), y = p.I16(16), x = p.I16(18);
-            const auto img = DecodePackedDib(p.Sub(20), 0, pal);
-            if (img) Blit(*img, x, y, w, h, QRectF(sx, sy, sw, sh), rop);
-        } else if (func == 0x0F43) {  // StretchDIBits
-            const int usage = p.U16(4);
-            const double sh = p.I16(6), sw = p.I16(8), sy = p.I16(10), sx = p.I16(12);
-            const double h = p.I16(14), w = p.I16(16), y = p.I16(18), x = p.I16(20);
-            DibInfo info;
-            const auto img = DecodePackedDib(p.Sub(22), usage, pal, &info);
-            // The source rectangle of the DIB functions counts rows from the bottom.
-            if (img) Blit(*img, x, y, w, h, QRectF(sx, info.topDown ? sy : info.height - sy - sh, sw, sh), rop);
-        } else if (func == 0x0D33) {  // SetDIBitsToDevice
-            const int usage = p.U16(0);
-            const double sy = p.I16(6), sx = p.I16(8), h = p.U16(10), w = p.U16(12), y = p.I16(14), x = p.I16(16);
-            DibInfo info;
-            const auto img = DecodePackedDib(p.Sub(18), usage, pal, &info);
-            if (img) Blit(*img, x, y, w, h, QRectF(sx, info.topDown ? sy : info.height - sy - h, w, h), SRCCOPY);
-        }
-    }
+    const bool hasRect = !rect.isEmpty();
+    // Glyph indices name glyphs of the writer's font, not characters: only the opaque
+    // rectangle of such a record is drawn.
+    if (options & 0x10) text.clear();
+    Text(ref, text, dx, (options & 2) && hasRect ? &rect : nullptr, (options & 4) && hasRect ? &rect : nullptr);
+}
 
-    void Wmf(std::uint16_t func, Span p) {
-        const std::size_t n = p.Size();
-        auto need = [n](std::size_t bytes) { return n >= bytes; };
-        switch (func) {
-        case 0x0201: if (need(4)) st_.bk = p.U32(0); break;                     // SetBkColor
-        case 0x0209: if (need(4)) st_.text = p.U32(0); break;                   // SetTextColor
-        case 0x0102: if (need(2)) st_.bkMode = p.U16(0) == TRANSPARENT ? TRANSPARENT : OPAQUE; break;
-        case 0x0103: if (need(2)) SetMapMode(p.U16(0)); break;
-        case 0x0104: if (need(2)) st_.rop2 = p.U16(0); break;
-        case 0x0106: if (need(2)) st_.fillMode = p.U16(0) == WINDING ? WINDING : ALTERNATE; break;
-        case 0x012E: if (need(2)) st_.textAlign = p.U16(0); break;
-        case 0x020B: if (need(4)) SetOrigin(st_.wOrg, p.I16(2), p.I16(0)); break;  // SetWindowOrg
-        case 0x020C: if (need(4)) SetWindowExt(p.I16(2), p.I16(0)); break;
-        case 0x020D: if (need(4)) SetOrigin(st_.vOrg, p.I16(2), p.I16(0)); break;
-        case 0x020E: if (need(4)) SetViewportExt(p.I16(2), p.I16(0)); break;
-        case 0x020F: if (need(4)) SetOrigin(st_.wOrg, st_.wOrg.x() + p.I16(2), st_.wOrg.y() + p.I16(0)); break;
-        case 0x0211: if (need(4)) SetOrigin(st_.vOrg, st_.vOrg.x() + p.I16(2), st_.vOrg.y() + p.I16(0)); break;
-        case 0x0410: if (need(8)) ScaleExt(st_.wExt, p.I16(6), p.I16(4), p.I16(2), p.I16(0)); break;
-        case 0x0412: if (need(8)) ScaleExt(st_.vExt, p.I16(6), p.I16(4), p.I16(2), p.I16(0)); break;
-        case 0x0214: if (need(4)) MoveTo(YX(p, 0)); break;
-        case 0x0213: if (need(4)) PolyTo({YX(p, 0)}, false); break;
-        case 0x041B: if (need(8)) RectangleShape(BRTL(p, 0)); break;
-        case 0x0418: if (need(8)) EllipseShape(BRTL(p, 0)); break;
-        case 0x061C: if (need(12)) RoundRectShape(BRTL(p, 4), p.I16(2), p.I16(0)); break;
-        case 0x0817:                                                            // Arc
-        case 0x0830:                                                            // Chord
-        case 0x081A:                                                            // Pie
-            if (need(16))
-                ArcShape(func == 0x0817 ? kArc : func == 0x0830 ? kChord : kPie, BRTL(p, 8), YX(p, 4), YX(p, 0));
-            break;
-        case 0x0324:                                                            // Polygon
-        case 0x0325: {                                                          // Polyline
-            const int count = p.I16(0);
-            if (count <= 0) break;
-            auto pts = Points16(p, 2, std::size_t(count));
-            if (pts.empty()) break;
-            if (func == 0x0324) PolyPolygon({std::move(pts)});
-            else Polyline(pts, false);
-            break;
+void Player::Emf(std::uint32_t type, Span r) {
+    const std::size_t n = r.Size();
+    auto need = [n](std::size_t bytes) { return n >= bytes; };
+    switch (type) {
+    case 2: case 3: case 4: case 5: case 6:                                  // poly records, 32-bit
+    case 85: case 86: case 87: case 88: case 89: {                         // and 16-bit points
+        if (!need(28)) break;
+        const bool small = type >= 85;
+        const int kind = small ? int(type) - 83 : int(type);  // 2 bezier .. 6 polyline-to
+        auto pts = EmfPoints(r, 28, r.U32(24), small);
+        if (pts.empty()) break;
+        switch (kind) {
+        case 2: Polyline(pts, true); break;
+        case 3: PolyPolygon({std::move(pts)}); break;
+        case 4: Polyline(pts, false); break;
+        case 5: PolyTo(pts, true); break;
+        case 6: PolyTo(pts, false); break;
+        default: break;
         }
-        case 0x0538: {                                                          // PolyPolygon
-            const std::size_t polys = p.U16(0);
-            if (!p.Has(2, polys * 2)) break;
-            std::vector<std::vector<QPointF>> all;
-            std::size_t off = 2 + polys * 2;
-            for (std::size_t i = 0; i < polys; ++i) {
-                const std::size_t count = p.U16(2 + 2 * i);
-                if (!p.Has(off, count * 4)) return;
-                all.push_back(Points16(p, off, count));
-                off += count * 4;
+        break;
+    }
+    case 7: case 8: case 90: case 91: {                                    // poly-polylines and -polygons
+        if (!need(32)) break;
+        const bool small = type >= 90;
+        const std::uint32_t polys = r.U32(24), total = r.U32(28);
+        if (polys > n / 4 || !r.Has(32, std::size_t(polys) * 4)) break;
+        const std::size_t ptsOff = 32 + std::size_t(polys) * 4;
+        const auto pts = EmfPoints(r, ptsOff, total, small);
+        if (pts.size() != total) break;
+        std::vector<std::vector<QPointF>> all;
+        std::size_t at = 0;
+        for (std::uint32_t i = 0; i < polys; ++i) {
+            const std::size_t c = r.U32(32 + 4 * std::size_t(i));
+            if (c > total - at) return;
+            all.emplace_back(pts.begin() + std::ptrdiff_t(at), pts.begin() + std::ptrdiff_t(at + c));
+            at += c;
+        }
+        if (type == 7 || type == 90) PolyPolyline(all);
+        else PolyPolygon(all);
+        break;
+    }
+    case 9: if (need(16)) SetWindowExt(r.I32(8), r.I32(12)); break;
+    case 10: if (need(16)) SetOrigin(st_.wOrg, r.I32(8), r.I32(12)); break;
+    case 11: if (need(16)) SetViewportExt(r.I32(8), r.I32(12)); break;
+    case 12: if (need(16)) SetOrigin(st_.vOrg, r.I32(8), r.I32(12)); break;
+    case 31: if (need(24)) ScaleExt(st_.vExt, r.I32(8), r.I32(12), r.I32(16), r.I32(20)); break;
+    case 32: if (need(24)) ScaleExt(st_.wExt, r.I32(8), r.I32(12), r.I32(16), r.I32(20)); break;
+    case 15: if (need(20)) SetPixel(PL(r, 8), r.U32(16)); break;
+    case 17: if (need(12)) SetMapMode(int(r.U32(8))); break;
+    case 18: if (need(12)) st_.bkMode = r.U32(8) == TRANSPARENT ? TRANSPARENT : OPAQUE; break;
+    case 19: if (need(12)) st_.fillMode = r.U32(8) == WINDING ? WINDING : ALTERNATE; break;
+    case 20: if (need(12)) st_.rop2 = int(r.U32(8)); break;
+    case 22: if (need(12)) st_.textAlign = r.U32(8); break;
+    case 24: if (need(12)) st_.text = r.U32(8); break;
+    case 25: if (need(12)) st_.bk = r.U32(8); break;
+    case 26: if (need(16)) OffsetClip(r.I32(8), r.I32(12)); break;
+    case 27: if (need(16)) MoveTo(PL(r, 8)); break;
+    case 54: if (need(16)) PolyTo({PL(r, 8)}, false); break;
+    case 29: if (need(24)) ClipRect(RectL(r, 8, false), true); break;
+    case 30: if (need(24)) ClipRect(RectL(r, 8, false), false); break;
+    case 33: SaveDC(); break;
+    case 34: if (need(12)) RestoreDC(r.I32(8)); break;
+    case 35: {                                                             // SetWorldTransform
+        if (!need(32)) break;
+        const QTransform x = XForm(r, 8);
+        if (GoodTransform(x)) {
+            st_.world = x;
+            dirty_ = true;
+        }
+        break;
+    }
+    case 36: {                                                             // ModifyWorldTransform
+        if (!need(36)) break;
+        const QTransform x = XForm(r, 8);
+        const std::uint32_t mode = r.U32(32);
+        QTransform next = st_.world;
+        if (mode == 1) next = QTransform();
+        else if (mode == 2 && GoodTransform(x)) next = x * st_.world;
+        else if (mode == 3 && GoodTransform(x)) next = st_.world * x;
+        else if (mode == 4 && GoodTransform(x)) next = x;
+        if (GoodTransform(next)) {
+            st_.world = next;
+            dirty_ = true;
+        }
+        break;
+    }
+    case 37: {                                                             // SelectObject
+        if (!need(12)) break;
+        const std::uint32_t i = r.U32(8);
+        if (i & 0x80000000u) SelectStock(i & 0x7FFFFFFFu);
+        else if (const MfObject* o = objects_.At(i)) Select(*o);
+        break;
+    }
+    case 48: {                                                             // SelectPalette
+        const MfObject* o = need(12) ? objects_.At(r.U32(8)) : nullptr;
+        if (o && o->kind == MfObject::Palette) Select(*o);
+        break;
+    }
+    case 40: if (need(12)) objects_.Delete(r.U32(8), false); break;
+    case 38: {                                                             // CreatePen
+        if (!need(28)) break;
+        MfObject o;
+        o.kind = MfObject::Pen;
+        o.pen = LogPen(r.U32(12), r.I32(16), r.U32(24));
+        objects_.Put(r.U32(8), std::move(o));
+        break;
+    }
+    case 95: {                                                             // ExtCreatePen
+        if (!need(52)) break;
+        MfObject o;
+        o.kind = MfObject::Pen;
+        const std::uint32_t style = r.U32(28);
+        MfPen& p = o.pen;
+        p = LogPen(style, double(r.U32(32)), r.U32(40));
+        if (r.U32(36) == 1) p.style = PS_NULL;  // a hollow brush draws nothing
+        p.geometric = (style & 0xF0000) == 0x10000;
+        p.cosmetic = !p.geometric;
+        const std::uint32_t cap = style & 0xF00, join = style & 0xF000;
+        p.cap = cap == 0x100 ? Qt::SquareCap : cap == 0x200 ? Qt::FlatCap : Qt::RoundCap;
+        p.join = join == 0x1000 ? Qt::BevelJoin : join == 0x2000 ? Qt::MiterJoin : Qt::RoundJoin;
+        const std::uint32_t entries = r.U32(48);
+        if (p.style == 7 && entries <= 16 && r.Has(52, entries * 4))
+            for (std::uint32_t i = 0; i < entries; ++i) p.user.push_back(r.U32(52 + 4 * i));
+        objects_.Put(r.U32(8), std::move(o));
+        break;
+    }
+    case 39: {                                                             // CreateBrushIndirect
+        if (!need(24)) break;
+        MfObject o;
+        o.kind = MfObject::Brush;
+        o.brush = LogBrush(r.U32(12), r.U32(16), r.U32(20));
+        objects_.Put(r.U32(8), std::move(o));
+        break;
+    }
+    case 93:                                                               // CreateMonoBrush
+    case 94: {                                                             // CreateDIBPatternBrushPt
+        if (!need(32)) break;
+        MfObject o;
+        o.kind = MfObject::Brush;
+        auto b = PatternBrush(EmfDib(r, 16, int(r.U32(12))), type == 93);
+        o.brush = b ? *b : MfBrush{BRUSH_NULL, 0, 0, {}, false};
+        objects_.Put(r.U32(8), std::move(o));
+        break;
+    }
+    case 82: {                                                             // ExtCreateFontIndirectW
+        if (!need(12 + 28)) break;
+        MfObject o;
+        o.kind = MfObject::Font;
+        MfFont& f = o.font;
+        f.height = r.I32(12);
+        f.width = r.I32(16);
+        f.escapement = r.I32(20);
+        f.weight = r.I32(28);
+        f.italic = r.U8(32);
+        f.underline = r.U8(33);
+        f.strikeOut = r.U8(34);
+        f.charSet = r.U8(35);
+        for (std::size_t i = 0; i < 32 && r.Has(40 + 2 * i, 2) && r.U16(40 + 2 * i); ++i) f.face.append(QChar(r.U16(40 + 2 * i)));
+        objects_.Put(r.U32(8), std::move(o));
+        break;
+    }
+    case 49: {                                                             // CreatePalette
+        if (!need(16)) break;
+        MfObject o;
+        o.kind = MfObject::Palette;
+        const std::size_t count = std::min<std::size_t>(r.U16(14), kMaxPaletteEntries);
+        for (std::size_t i = 0; i < count && r.Has(16 + 4 * i, 4); ++i)
+            o.palette.push_back(Rgb(r.U8(16 + 4 * i), r.U8(17 + 4 * i), r.U8(18 + 4 * i)));
+        objects_.Put(r.U32(8), std::move(o));
+        break;
+    }
+    case 41: if (need(28)) AngleArc(PL(r, 8), r.U32(16), r.F32(20), r.F32(24)); break;
+    case 42: if (need(24)) EllipseShape(RectL(r, 8, true)); break;
+    case 43: if (need(24)) RectangleShape(RectL(r, 8, true)); break;
+    case 44: if (need(32)) RoundRectShape(RectL(r, 8, true), r.I32(24), r.I32(28)); break;
+    case 45: case 46: case 47: case 55:                                    // Arc, Chord, Pie, ArcTo
+        if (need(40))
+            ArcShape(type == 45 ? kArc : type == 46 ? kChord : type == 47 ? kPie : kArcTo, RectL(r, 8, true), PL(r, 24), PL(r, 32));
+        break;
+    case 57: if (need(12)) st_.clockwise = r.U32(8) == 2; break;
+    case 59: BeginPath(); break;
+    case 60: EndPath(); break;
+    case 61: CloseFigure(); break;
+    case 62: FillStrokePath(true, false); break;
+    case 63: FillStrokePath(true, true); break;
+    case 64: FillStrokePath(false, true); break;
+    case 68: path_ = PathState{}; break;
+    case 65:                                                               // FlattenPath
+        if (path_.closed) {
+            QPainterPath flat;
+            for (const QPolygonF& poly : path_.path.toSubpathPolygons()) flat.addPolygon(poly);
+            path_.path = flat;
+        }
+        break;
+    case 66:                                                               // WidenPath
+        if (path_.closed) {
+            QPainterPathStroker s;
+            s.setWidth(PenDeviceWidth());
+            s.setCapStyle(st_.pen.cap);
+            s.setJoinStyle(st_.pen.join);
+            path_.path = s.createStroke(path_.path);
+        }
+        break;
+    case 67: {                                                             // SelectClipPath
+        if (!need(12) || !painter_) break;
+        auto p = TakePath();
+        if (!p) break;
+        p->setFillRule(st_.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+        if (!SaneDevice(p->boundingRect())) break;
+        QRegion rg;
+        for (const QPolygonF& poly : p->toSubpathPolygons()) {
+            const QPolygon c = Dc::ClipPolygon(poly.toPolygon(), limit_);
+            if (c.size() >= 3) rg = rg.xored(QRegion(c, Qt::OddEvenFill));
+            if (!Spend(256)) break;
+        }
+        const std::uint32_t mode = r.U32(8);
+        CombineClip(rg, mode >= 1 && mode <= 5 ? int(mode) : RGN_COPY);
+        break;
+    }
+    case 75: {                                                             // ExtSelectClipRgn
+        if (!need(16) || !painter_) break;
+        const std::uint32_t bytes = r.U32(8), mode = r.U32(12);
+        if (mode < 1 || mode > 5) break;
+        if (bytes == 0 || !r.Has(16, bytes)) {
+            if (mode == RGN_COPY) {
+                st_.clip.reset();
+                clipDirty_ = true;
             }
-            PolyPolygon(all);
             break;
         }
-        case 0x0416: if (need(8)) ClipRect(BRTL(p, 0), false); break;          // IntersectClipRect
-        case 0x0415: if (need(8)) ClipRect(BRTL(p, 0), true); break;           // ExcludeClipRect
-        case 0x0220: if (need(4)) OffsetClip(p.I16(2), p.I16(0)); break;
-        case 0x001E: SaveDC(); break;
-        case 0x0127: if (need(2)) RestoreDC(p.I16(0)); break;
-        case 0x0521: {                                                          // TextOut
-            const std::size_t len = std::size_t(std::max<int>(0, p.I16(0)));
-            const std::size_t padded = (len + 1) & ~std::size_t(1);
-            if (!p.Has(2, padded + 4)) break;
-            WmfText(YX(p, 2 + padded), p.Sub(2, len), Span(), 0, nullptr);
-            break;
-        }
-        case 0x0A32: {                                                          // ExtTextOut
-            if (!need(8)) break;
-            const QPointF ref = YX(p, 0);
-            const std::size_t len = std::size_t(std::max<int>(0, p.I16(4)));
-            const std::uint16_t options = p.U16(6);
-            std::size_t off = 8;
-            QRectF rect;
-            const bool hasRect = options & 6;
-            if (hasRect) {
-                if (!need(16)) break;
-                rect = Box(p.I16(8), p.I16(10), p.I16(12), p.I16(14));
-                off = 16;
-            }
-            if (!p.Has(off, len)) break;
-            const std::size_t padded = (len + 1) & ~std::size_t(1);
-            WmfText(ref, p.Sub(off, len), p.Sub(off + padded), options, hasRect ? &rect : nullptr);
-            break;
-        }
-        case 0x061D: if (need(12)) PatBlt(p.I16(10), p.I16(8), p.I16(6), p.I16(4), p.U32(0)); break;
-        case 0x041F: if (need(8)) SetPixel(YX(p, 4), p.U32(0)); break;
-        case 0x0940:
-        case 0x0B41:
-        case 0x0F43:
-        case 0x0D33: WmfBitmap(func, p, n); break;
-        case 0x02FA: {                                                          // CreatePenIndirect
-            MfObject o;
-            o.kind = MfObject::Pen;
-            o.pen = LogPen(p.U16(0), p.I16(2), p.U32(6));
-            objects_.Add(std::move(o));
-            break;
-        }
-        case 0x02FC: {                                                          // CreateBrushIndirect
-            MfObject o;
-            o.kind = MfObject::Brush;
-            o.brush = LogBrush(p.U16(0), p.U32(2), p.U16(6));
-            objects_.Add(std::move(o));
-            break;
-        }
-        case 0x0142: {                                                          // DIBCreatePatternBrush
-            MfObject o;
-            o.kind = MfObject::Brush;
-            const int style = p.U16(0), usage = p.U16(2);
-            auto b = PatternBrush(DecodePackedDib(p.Sub(4), usage, st_.palette), style == 3);
-            o.brush = b ? *b : MfBrush{BRUSH_NULL, 0, 0, {}, false};
-            objects_.Add(std::move(o));
-            break;
-        }
-        case 0x01F9: {  // old device-dependent pattern brush: the slot is taken, nothing is painted
-            MfObject o;
-            o.kind = MfObject::Brush;
-            o.brush.kind = BRUSH_NULL;
-            objects_.Add(std::move(o));
-            break;
-        }
-        case 0x02FB: {                                                          // CreateFontIndirect
-            MfObject o;
-            o.kind = MfObject::Font;
-            MfFont& f = o.font;
-            f.height = p.I16(0);
-            f.width = p.I16(2);
-            f.escapement = p.I16(4);
-            f.weight = p.I16(8);
-            f.italic = p.U8(10);
-            f.underline = p.U8(11);
-            f.strikeOut = p.U8(12);
-            f.charSet = p.U8(13);
-            std::string face;
-            for (std::size_t i = 18; i < 18 + 32 && i < n && p.U8(i); ++i) face.push_back(char(p.U8(i)));
-            f.face = GbkToQString(face);
-            objects_.Add(std::move(o));
-            break;
-        }
-        case 0x00F7: {                                                          // CreatePalette
-            MfObject o;
-            o.kind = MfObject::Palette;
-            const std::size_t count = std::min<std::size_t>(p.U16(2), kMaxPaletteEntries);
-            for (std::size_t i = 0; i < count && p.Has(4 + 4 * i, 4); ++i)
-                o.palette.push_back(Rgb(p.U8(4 + 4 * i + 3), p.U8(4 + 4 * i + 2), p.U8(4 + 4 * i + 1)));
-            objects_.Add(std::move(o));
-            break;
-        }
-        case 0x06FF: {                                                          // CreateRegion
-            MfObject o;
-            o.kind = MfObject::Region;
-            o.rects = WmfRegion(p);
-            objects_.Add(std::move(o));
-            break;
-        }
-        case 0x012D:                                                            // SelectObject
-            if (const MfObject* o = objects_.At(p.U16(0))) Select(*o);
-            break;
-        case 0x0234:                                                            // SelectPalette
-            if (const MfObject* o = objects_.At(p.U16(0)); o && o->kind == MfObject::Palette) Select(*o);
-            break;
-        case 0x012C:                                                            // SelectClipRegion
-            if (const MfObject* o = objects_.At(p.U16(0)); o && o->kind == MfObject::Region) Select(*o);
-            break;
-        case 0x01F0: objects_.Delete(p.U16(0), true); break;                   // DeleteObject
-        case 0x0228:                                                            // FillRegion
-        case 0x0429: {                                                          // FrameRegion
-            const MfObject* r = objects_.At(p.U16(0));
-            const MfObject* b = objects_.At(p.U16(2));
-            if (!r || r->kind != MfObject::Region || !b || b->kind != MfObject::Brush) break;
-            const QRegion dev = LogicalRegion(r->rects);
-            if (func == 0x0228) FillRegion(dev, b->brush);
-            else FrameRegion(dev, b->brush, p.I16(6), p.I16(4));
-            break;
-        }
-        case 0x012B:                                                            // PaintRegion
-        case 0x012A: {                                                          // InvertRegion
-            const MfObject* r = objects_.At(p.U16(0));
-            if (!r || r->kind != MfObject::Region) break;
-            const QRegion dev = LogicalRegion(r->rects);
-            if (func == 0x012B) FillRegion(dev, st_.brush);
-            else InvertRegion(dev);
-            break;
-        }
-        default: break;  // escapes, palette animation, layout, stretch modes and the like
-        }
+        CombineClip(DeviceRegion(RgnData(r, 16, bytes), toDevice_), int(mode));
+        break;
     }
-
-    // ================================================================ enhanced records
-    static QPointF PL(Span r, std::size_t off) { return QPointF(r.I32(off), r.I32(off + 4)); }
-    static QRectF RectL(Span r, std::size_t off, bool inclusive) {
-        const double a = inclusive ? 1 : 0;
-        return Box(r.I32(off), r.I32(off + 4), double(r.I32(off + 8)) + a, double(r.I32(off + 12)) + a);
-    }
-    // count points of 8 (32-bit) or 4 (16-bit) bytes at off; empty when they do not fit.
-    static std::vector<QPointF> EmfPoints(Span r, std::size_t off, std::size_t count, bool small) {
-        std::vector<QPointF> v;
-        const std::size_t each = small ? 4 : 8;
-        if (count > r.Size() / each || !r.Has(off, count * each)) return v;
-        v.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            v.push_back(small ? QPointF(r.I16(off + 4 * i), r.I16(off + 4 * i + 2)) : PL(r, off + 8 * i));
-        return v;
-    }
-    static bool GoodTransform(const QTransform& x) {
-        const double m[6] = {x.m11(), x.m12(), x.m21(), x.m22(), x.dx(), x.dy()};
-        for (double v : m)
-            if (!std::isfinite(v) || std::abs(v) > 1e9) return false;
-        return std::abs(x.m11() * x.m22() - x.m12() * x.m21()) > 1e-12;
-    }
-    static QTransform XForm(Span r, std::size_t off) {
-        return QTransform(r.F32(off), r.F32(off + 4), r.F32(off + 8), r.F32(off + 12), r.F32(off + 16), r.F32(off + 20));
-    }
-    // The bitmap a record carries at (offBmi, cbBmi, offBits, cbBits) from its start.
-    std::optional<QImage> EmfDib(Span r, std::size_t at, int usage, DibInfo* infoOut = nullptr) {
-        const std::uint32_t offBmi = r.U32(at), cbBmi = r.U32(at + 4), offBits = r.U32(at + 8), cbBits = r.U32(at + 12);
-        if (cbBmi == 0 || !r.Has(offBmi, cbBmi) || !r.Has(offBits, cbBits)) return std::nullopt;
-        const Span info = r.Sub(offBmi, cbBmi);
-        const auto d = ReadDibInfo(info, usage);
-        if (!d) return std::nullopt;
-        if (infoOut) *infoOut = *d;
-        return DecodeDib(*d, info, r.Sub(offBits, cbBits), st_.palette);
-    }
-    std::vector<QRectF> RgnData(Span r, std::size_t off, std::size_t bytes) {
-        std::vector<QRectF> rects;
-        const Span d = r.Sub(off, bytes);
-        const std::uint32_t headerSize = d.U32(0), count = d.U32(8);
-        if (headerSize < 32 || !d.Has(0, headerSize)) return rects;
-        if (count > d.Size() / 16 || !d.Has(headerSize, std::size_t(count) * 16)) return rects;
-        rects.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) rects.push_back(RectL(d, headerSize + 16 * std::size_t(i), false));
-        return rects;
-    }
-    void EmfText(Span r, bool wide) {
-        if (r.Size() < 76) return;
-        const QPointF ref = PL(r, 36);
-        const std::uint32_t chars = r.U32(44), offString = r.U32(48), options = r.U32(52), offDx = r.U32(72);
-        const QRectF rect = RectL(r, 56, false);
-        const std::size_t bytes = std::size_t(chars) * (wide ? 2 : 1);
-        if (chars > r.Size() || !r.Has(offString, bytes)) return;
-        QString text;
-        if (wide) {
-            text.reserve(qsizetype(chars));
-            for (std::uint32_t i = 0; i < chars; ++i) text.append(QChar(r.U16(offString + 2 * std::size_t(i))));
+    case 71: case 72: case 73: case 74: {                                 // Fill, Frame, Invert, Paint region
+        const std::size_t dataOff = type == 72 ? 40 : type == 71 ? 32 : 28;
+        if (!need(dataOff)) break;
+        const std::uint32_t bytes = r.U32(24);
+        if (!r.Has(dataOff, bytes)) break;
+        const QRegion dev = LogicalRegion(RgnData(r, dataOff, bytes));
+        if (type == 73) {
+            InvertRegion(dev);
+        } else if (type == 74) {
+            FillRegion(dev, st_.brush);
         } else {
-            text = Decode(r.Sub(offString, bytes));
+            const MfObject* b = objects_.At(r.U32(28));
+            if (!b || b->kind != MfObject::Brush) break;
+            if (type == 71) FillRegion(dev, b->brush);
+            else FrameRegion(dev, b->brush, r.I32(32), r.I32(36));
         }
-        std::vector<double> dx;
-        const std::size_t step = (options & 0x2000) ? 8 : 4;  // with vertical advances too
-        if (offDx && r.Has(offDx, std::size_t(chars) * step)) {
-            if (wide) {
-                for (std::uint32_t i = 0; i < chars; ++i) dx.push_back(r.I32(offDx + step * i));
-            } else {
-                // Per byte; a double-byte character takes both advances.
-                std::size_t b = 0;
-                for (qsizetype i = 0; i < text.size() && b < chars; ++i) {
-                    const bool twoBytes = st_.font.charSet != 0 && text.at(i).unicode() >= 0x80 && b + 1 < chars &&
-                                          r.U8(offString + b) >= 0x81;
-                    double adv = r.I32(offDx + step * b++);
-                    if (twoBytes) adv += r.I32(offDx + step * b++);
-                    dx.push_back(adv);
-                }
-                if (dx.size() != std::size_t(text.size())) dx.clear();
-            }
-        }
-        const bool hasRect = !rect.isEmpty();
-        // Glyph indices name glyphs of the writer's font, not characters: only the opaque
-        // rectangle of such a record is drawn.
-        if (options & 0x10) text.clear();
-        Text(ref, text, dx, (options & 2) && hasRect ? &rect : nullptr, (options & 4) && hasRect ? &rect : nullptr);
+        break;
     }
-
-    void Emf(std::uint32_t type, Span r) {
-        const std::size_t n = r.Size();
-        auto need = [n](std::size_t bytes) { return n >= bytes; };
-        switch (type) {
-        case 2: case 3: case 4: case 5: case 6:                                  // poly records, 32-bit
-        case 85: case 86: case 87: case 88: case 89: {                         // and 16-bit points
-            if (!need(28)) break;
-            const bool small = type >= 85;
-            const int kind = small ? int(type) - 83 : int(type);  // 2 bezier .. 6 polyline-to
-            auto pts = EmfPoints(r, 28, r.U32(24), small);
-            if (pts.empty()) break;
-            switch (kind) {
-            case 2: Polyline(pts, true); break;
-            case 3: PolyPolygon({std::move(pts)}); break;
-            case 4: Polyline(pts, false); break;
-            case 5: PolyTo(pts, true); break;
-            case 6: PolyTo(pts, false); break;
-            default: break;
-            }
+    case 76: case 77: {                                                    // BitBlt, StretchBlt
+        if (!need(type == 76 ? 100 : 108)) break;
+        const double x = r.I32(24), y = r.I32(28), w = r.I32(32), h = r.I32(36);
+        const std::uint32_t rop = r.U32(40);
+        const double sx = r.I32(44), sy = r.I32(48);
+        if (r.U32(88) == 0) {  // no source: a pattern copy
+            PatBlt(x, y, w, h, rop);
             break;
         }
-        case 7: case 8: case 90: case 91: {                                    // poly-polylines and -polygons
-            if (!need(32)) break;
-            const bool small = type >= 90;
-            const std::uint32_t polys = r.U32(24), total = r.U32(28);
-            if (polys > n / 4 || !r.Has(32, std::size_t(polys) * 4)) break;
-            const std::size_t ptsOff = 32 + std::size_t(polys) * 4;
-            const auto pts = EmfPoints(r, ptsOff, total, small);
-            if (pts.size() != total) break;
-            std::vector<std::vector<QPointF>> all;
-            std::size_t at = 0;
-            for (std::uint32_t i = 0; i < polys; ++i) {
-                const std::size_t c = r.U32(32 + 4 * std::size_t(i));
-                if (c > total - at) return;
-                all.emplace_back(pts.begin() + std::ptrdiff_t(at), pts.begin() + std::ptrdiff_t(at + c));
-                at += c;
-            }
-            if (type == 7 || type == 90) PolyPolyline(all);
-            else PolyPolygon(all);
-            break;
-        }
-        case 9: if (need(16)) SetWindowExt(r.I32(8), r.I32(12)); break;
-        case 10: if (need(16)) SetOrigin(st_.wOrg, r.I32(8), r.I32(12)); break;
-        case 11: if (need(16)) SetViewportExt(r.I32(8), r.I32(12)); break;
-        case 12: if (need(16)) SetOrigin(st_.vOrg, r.I32(8), r.I32(12)); break;
-        case 31: if (need(24)) ScaleExt(st_.vExt, r.I32(8), r.I32(12), r.I32(16), r.I32(20)); break;
-        case 32: if (need(24)) ScaleExt(st_.wExt, r.I32(8), r.I32(12), r.I32(16), r.I32(20)); break;
-        case 15: if (need(20)) SetPixel(PL(r, 8), r.U32(16)); break;
-        case 17: if (need(12)) SetMapMode(int(r.U32(8))); break;
-        case 18: if (need(12)) st_.bkMode = r.U32(8) == TRANSPARENT ? TRANSPARENT : OPAQUE; break;
-        case 19: if (need(12)) st_.fillMode = r.U32(8) == WINDING ? WINDING : ALTERNATE; break;
-        case 20: if (need(12)) st_.rop2 = int(r.U32(8)); break;
-        case 22: if (need(12)) st_.textAlign = r.U32(8); break;
-        case 24: if (need(12)) st_.text = r.U32(8); break;
-        case 25: if (need(12)) st_.bk = r.U32(8); break;
-        case 26: if (need(16)) OffsetClip(r.I32(8), r.I32(12)); break;
-        case 27: if (need(16)) MoveTo(PL(r, 8)); break;
-        case 54: if (need(16)) PolyTo({PL(r, 8)}, false); break;
-        case 29: if (need(24)) ClipRect(RectL(r, 8, false), true); break;
-        case 30: if (need(24)) ClipRect(RectL(r, 8, false), false); break;
-        case 33: SaveDC(); break;
-        case 34: if (need(12)) RestoreDC(r.I32(8)); break;
-        case 35: {                                                             // SetWorldTransform
-            if (!need(32)) break;
-            const QTransform x = XForm(r, 8);
-            if (GoodTransform(x)) {
-                st_.world = x;
-                dirty_ = true;
-            }
-            break;
-        }
-        case 36: {                                                             // ModifyWorldTransform
-            if (!need(36)) break;
-            const QTransform x = XForm(r, 8);
-            const std::uint32_t mode = r.U32(32);
-            QTransform next = st_.world;
-            if (mode == 1) next = QTransform();
-            else if (mode == 2 && GoodTransform(x)) next = x * st_.world;
-            else if (mode == 3 && GoodTransform(x)) next = st_.world * x;
-            else if (mode == 4 && GoodTransform(x)) next = x;
-            if (GoodTransform(next)) {
-                st_.world = next;
-                dirty_ = true;
-            }
-            break;
-        }
-        case 37: {                                                             // SelectObject
-            if (!need(12)) break;
-            const std::uint32_t i = r.U32(8);
-            if (i & 0x80000000u) SelectStock(i & 0x7FFFFFFFu);
-            else if (const MfObject* o = objects_.At(i)) Select(*o);
-            break;
-        }
-        case 48: {                                                             // SelectPalette
-            const MfObject* o = need(12) ? objects_.At(r.U32(8)) : nullptr;
-            if (o && o->kind == MfObject::Palette) Select(*o);
-            break;
-        }
-        case 40: if (need(12)) objects_.Delete(r.U32(8), false); break;
-        case 38: {                                                             // CreatePen
-            if (!need(28)) break;
-            MfObject o;
-            o.kind = MfObject::Pen;
-            o.pen = LogPen(r.U32(12), r.I32(16), r.U32(24));
-            objects_.Put(r.U32(8), std::move(o));
-            break;
-        }
-        case 95: {                                                             // ExtCreatePen
-            if (!need(52)) break;
-            MfObject o;
-            o.kind = MfObject::Pen;
-            const std::uint32_t style = r.U32(28);
-            MfPen& p = o.pen;
-            p = LogPen(style, double(r.U32(32)), r.U32(40));
-            if (r.U32(36) == 1) p.style = PS_NULL;  // a hollow brush draws nothing
-            p.geometric = (style & 0xF0000) == 0x10000;
-            p.cosmetic = !p.geometric;
-            const std::uint32_t cap = style & 0xF00, join = style & 0xF000;
-            p.cap = cap == 0x100 ? Qt::SquareCap : cap == 0x200 ? Qt::FlatCap : Qt::RoundCap;
-            p.join = join == 0x1000 ? Qt::BevelJoin : join == 0x2000 ? Qt::MiterJoin : Qt::RoundJoin;
-            const std::uint32_t entries = r.U32(48);
-            if (p.style == 7 && entries <= 16 && r.Has(52, entries * 4))
-                for (std::uint32_t i = 0; i < entries; ++i) p.user.push_back(r.U32(52 + 4 * i));
-            objects_.Put(r.U32(8), std::move(o));
-            break;
-        }
-        case 39: {                                                             // CreateBrushIndirect
-            if (!need(24)) break;
-            MfObject o;
-            o.kind = MfObject::Brush;
-            o.brush = LogBrush(r.U32(12), r.U32(16), r.U32(20));
-            objects_.Put(r.U32(8), std::move(o));
-            break;
-        }
-        case 93:                                                               // CreateMonoBrush
-        case 94: {                                                             // CreateDIBPatternBrushPt
-            if (!need(32)) break;
-            MfObject o;
-            o.kind = MfObject::Brush;
-            auto b = PatternBrush(EmfDib(r, 16, int(r.U32(12))), type == 93);
-            o.brush = b ? *b : MfBrush{BRUSH_NULL, 0, 0, {}, false};
-            objects_.Put(r.U32(8), std::move(o));
-            break;
-        }
-        case 82: {                                                             // ExtCreateFontIndirectW
-            if (!need(12 + 28)) break;
-            MfObject o;
-            o.kind = MfObject::Font;
-            MfFont& f = o.font;
-            f.height = r.I32(12);
-            f.width = r.I32(16);
-            f.escapement = r.I32(20);
-            f.weight = r.I32(28);
-            f.italic = r.U8(32);
-            f.underline = r.U8(33);
-            f.strikeOut = r.U8(34);
-            f.charSet = r.U8(35);
-            for (std::size_t i = 0; i < 32 && r.Has(40 + 2 * i, 2) && r.U16(40 + 2 * i); ++i) f.face.append(QChar(r.U16(40 + 2 * i)));
-            objects_.Put(r.U32(8), std::move(o));
-            break;
-        }
-        case 49: {                                                             // CreatePalette
-            if (!need(16)) break;
-            MfObject o;
-            o.kind = MfObject::Palette;
-            const std::size_t count = std::min<std::size_t>(r.U16(14), kMaxPaletteEntries);
-            for (std::size_t i = 0; i < count && r.Has(16 + 4 * i, 4); ++i)
-                o.palette.push_back(Rgb(r.U8(16 + 4 * i), r.U8(17 + 4 * i), r.U8(18 + 4 * i)));
-            objects_.Put(r.U32(8), std::move(o));
-            break;
-        }
-        case 41: if (need(28)) AngleArc(PL(r, 8), r.U32(16), r.F32(20), r.F32(24)); break;
-        case 42: if (need(24)) EllipseShape(RectL(r, 8, true)); break;
-        case 43: if (need(24)) RectangleShape(RectL(r, 8, true)); break;
-        case 44: if (need(32)) RoundRectShape(RectL(r, 8, true), r.I32(24), r.I32(28)); break;
-        case 45: case 46: case 47: case 55:                                    // Arc, Chord, Pie, ArcTo
-            if (need(40))
-                ArcShape(type == 45 ? kArc : type == 46 ? kChord : type == 47 ? kPie : kArcTo, RectL(r, 8, true), PL(r, 24), PL(r, 32));
-            break;
-        case 57: if (need(12)) st_.clockwise = r.U32(8) == 2; break;
-        case 59: BeginPath(); break;
-        case 60: EndPath(); break;
-        case 61: CloseFigure(); break;
-        case 62: FillStrokePath(true, false); break;
-        case 63: FillStrokePath(true, true); break;
-        case 64: FillStrokePath(false, true); break;
-        case 68: path_ = PathState{}; break;
-        case 65:                                                               // FlattenPath
-            if (path_.closed) {
-                QPainterPath flat;
-                for (const QPolygonF& poly : path_.path.toSubpathPolygons()) flat.addPolygon(poly);
-                path_.path = flat;
-            }
-            break;
-        case 66:                                                               // WidenPath
-            if (path_.closed) {
-                QPainterPathStroker s;
-                s.setWidth(PenDeviceWidth());
-                s.setCapStyle(st_.pen.cap);
-                s.setJoinStyle(st_.pen.join);
-                path_.path = s.createStroke(path_.path);
-            }
-            break;
-        case 67: {                                                             // SelectClipPath
-            if (!need(12) || !painter_) break;
-            auto p = TakePath();
-            if (!p) break;
-            p->setFillRule(st_.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-            if (!SaneDevice(p->boundingRect())) break;
-            QRegion rg;
-            for (const QPolygonF& poly : p->toSubpathPolygons()) {
-                const QPolygon c = Dc::ClipPolygon(poly.toPolygon(), limit_);
-                if (c.size() >= 3) rg = rg.xored(QRegion(c, Qt::OddEvenFill));
-                if (!Spend(256)) break;
-            }
-            const std::uint32_t mode = r.U32(8);
-            CombineClip(rg, mode >= 1 && mode <= 5 ? int(mode) : RGN_COPY);
-            break;
-        }
-        case 75: {                                                             // ExtSelectClipRgn
-            if (!need(16) || !painter_) break;
-            const std::uint32_t bytes = r.U32(8), mode = r.U32(12);
-            if (mode < 1 || mode > 5) break;
-            if (bytes == 0 || !r.Has(16, bytes)) {
-                if (mode == RGN_COPY) {
-                    st_.clip.reset();
-                    clipDirty_ = true;
-                }
-                break;
-            }
-            CombineClip(DeviceRegion(RgnData(r, 16, bytes), toDevice_), int(mode));
-            break;
-        }
-        case 71: case 72: case 73: case 74: {                                 // Fill, Frame, Invert, Paint region
-            const std::size_t dataOff = type == 72 ? 40 : type == 71 ? 32 : 28;
-            if (!need(dataOff)) break;
-            const std::uint32_t bytes = r.U32(24);
-            if (!r.Has(dataOff, bytes)) break;
-            const QRegion dev = LogicalRegion(RgnData(r, dataOff, bytes));
-            if (type == 73) {
-                InvertRegion(dev);
-            } else if (type == 74) {
-                FillRegion(dev, st_.brush);
-            } else {
-                const MfObject* b = objects_.At(r.U32(28));
-                if (!b || b->kind != MfObject::Brush) break;
-                if (type == 71) FillRegion(dev, b->brush);
-                else FrameRegion(dev, b->brush, r.I32(32), r.I32(36));
-            }
-            break;
-        }
-        case 76: case 77: {                                                    // BitBlt, StretchBlt
-            if (!need(type == 76 ? 100 : 108)) break;
-            const double x = r.I32(24), y = r.I32(28), w = r.I32(32), h = r.I32(36);
-            const std::uint32_t rop = r.U32(40);
-            const double sx = r.I32(44), sy = r.I32(48);
-            if (r.U32(88) == 0) {  // no source: a pattern copy
-                PatBlt(x, y, w, h, rop);
-                break;
-            }
-            const auto img = EmfDib(r, 84, int(r.U32(80)));
-            if (!img) break;
-            const double sw = type == 77 ? r.I32(100) : w, sh = type == 77 ? r.I32(104) : h;
-            Blit(*img, x, y, w, h, QRectF(sx, sy, sw, sh), rop);
-            break;
-        }
-        case 81: {                                                             // StretchDIBits
-            if (!need(80)) break;
-            const double x = r.I32(24), y = r.I32(28), sx = r.I32(32), sy = r.I32(36), sw = r.I32(40), sh = r.I32(44);
-            const std::uint32_t rop = r.U32(68);
-            const double w = r.I32(72), h = r.I32(76);
-            DibInfo info;
-            const auto img = EmfDib(r, 48, int(r.U32(64)), &info);
-            if (!img) break;
-            Blit(*img, x, y, w, h, QRectF(sx, info.topDown ? sy : info.height - sy - sh, sw, sh), rop);
-            break;
-        }
-        case 80: {                                                             // SetDIBitsToDevice
-            if (!need(76)) break;
-            const double x = r.I32(24), y = r.I32(28), sx = r.I32(32), sy = r.I32(36), sw = r.I32(40), sh = r.I32(44);
-            DibInfo info;
-            const auto img = EmfDib(r, 48, int(r.U32(64)), &info);
-            if (!img) break;
-            Blit(*img, x, y, sw, sh, QRectF(sx, info.topDown ? sy : info.height - sy - sh, sw, sh), SRCCOPY);
-            break;
-        }
-        case 83: EmfText(r, false); break;
-        case 84: EmfText(r, true); break;
-        default: break;  // comments, colour management, palette changes, the rarer blits
-        }
+        const auto img = EmfDib(r, 84, int(r.U32(80)));
+        if (!img) break;
+        const double sw = type == 77 ? r.I32(100) : w, sh = type == 77 ? r.I32(104) : h;
+        Blit(*img, x, y, w, h, QRectF(sx, sy, sw, sh), rop);
+        break;
     }
-
-    QPainter* painter_;
-    const Layout& layout_;
-    QTransform toDevice_;
-    QRect limit_;
-    ObjectTable objects_;
-    GdiState st_;
-    std::vector<GdiState> saved_;
-    PathState path_;
-    QTransform t_;
-    bool dirty_ = true;
-    bool valid_ = false;
-    bool clipDirty_ = true;
-    double budget_ = 0;
-    std::uint64_t patternPixels_ = 0;
-    QRectF bounds_;
-    bool readsDestination_ = false;
-};
+    case 81: {                                                             // StretchDIBits
+        if (!need(80)) break;
+        const double x = r.I32(24), y = r.I32(28), sx = r.I32(32), sy = r.I32(36), sw = r.I32(40), sh = r.I32(44);
+        const std::uint32_t rop = r.U32(68);
+        const double w = r.I32(72), h = r.I32(76);
+        DibInfo info;
+        const auto img = EmfDib(r, 48, int(r.U32(64)), &info);
+        if (!img) break;
+        Blit(*img, x, y, w, h, QRectF(sx, info.topDown ? sy : info.height - sy - sh, sw, sh), rop);
+        break;
+    }
+    case 80: {                                                             // SetDIBitsToDevice
+        if (!need(76)) break;
+        const double x = r.I32(24), y = r.I32(28), sx = r.I32(32), sy = r.I32(36), sw = r.I32(40), sh = r.I32(44);
+        DibInfo info;
+        const auto img = EmfDib(r, 48, int(r.U32(64)), &info);
+        if (!img) break;
+        Blit(*img, x, y, sw, sh, QRectF(sx, info.topDown ? sy : info.height - sy - sh, sw, sh), SRCCOPY);
+        break;
+    }
+    case 83: EmfText(r, false); break;
+    case 84: EmfText(r, true); break;
+    default: break;  // comments, colour management, palette changes, the rarer blits
+    }
+}
 
 // ================================================================ headers
 
