@@ -1,7 +1,8 @@
 #pragma once
 // The player of both metafile formats: a GDI-like drawing state and the painting both
-// formats share (player.cpp), with the records of each format turned into calls on it
-// (wmf.cpp, emf.cpp). Shared by those files and no others.
+// formats share (player.cpp, with its text and its regions beside it), and the records of
+// each format turned into calls on it (wmf.cpp, emf.cpp). Shared by those files and the
+// headers' reader (headers.cpp), and no others.
 
 #include "platform/dc.h"
 #include "platform/metafile/dib.h"
@@ -148,7 +149,7 @@ private:
     std::optional<QPainterPath> TakePath();
     void FillStrokePath(bool fill, bool stroke);
 
-    // ---------------------------------------------------------------- regions and clipping
+    // ---------------------------------------------------------------- regions and clipping (player_regions.cpp)
     QRegion DeviceRegion(const std::vector<QRectF>& rects, const QTransform& m);
     QRegion LogicalRegion(const std::vector<QRectF>& rects);
     void CombineClip(const QRegion& r, int op);
@@ -165,7 +166,7 @@ private:
     void PatBlt(double x, double y, double w, double h, std::uint32_t rop);
     void SetPixel(QPointF p, Colour c);
 
-    // ---------------------------------------------------------------- text
+    // ---------------------------------------------------------------- text (player_text.cpp)
     QFont DeviceFont(double* pixelsOut);
     QString Decode(Span bytes) const;
     void Text(QPointF ref, const QString& text, std::vector<double> dx, const QRectF* opaque, const QRectF* clip);
@@ -177,7 +178,7 @@ private:
     std::optional<MfBrush> PatternBrush(std::optional<QImage> img, bool mono);
     static MfPen LogPen(std::uint32_t style, double width, Colour colour);
 
-    // ================================================================ 16-bit records
+    // ================================================================ 16-bit records (wmf.cpp)
     static QPointF P16(Span p, std::size_t off);
     static QPointF YX(Span p, std::size_t off);
     static QRectF BRTL(Span p, std::size_t off);
@@ -187,7 +188,7 @@ private:
     void WmfBitmap(std::uint16_t func, Span p, std::size_t paramBytes);
     void Wmf(std::uint16_t func, Span p);
 
-    // ================================================================ enhanced records
+    // ================================================================ enhanced records (emf.cpp)
     static QPointF PL(Span r, std::size_t off);
     static QRectF RectL(Span r, std::size_t off, bool inclusive);
     static std::vector<QPointF> EmfPoints(Span r, std::size_t off, std::size_t count, bool small);
