@@ -57,14 +57,9 @@ ParamEvaluator::ParamEvaluator(int maxSteps)
     : progressPeriod_(std::clamp(maxSteps, 1, 1000)), maxProgressTicks_(std::max(maxSteps, 1) / progressPeriod_) {
     if (!db_.Open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY)) return;
     sqlite3* db = db_.get();
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     // Whatever SQLite keeps aside while it works (a one-row sort, the list of an IN) stays in
     // memory: an expression never writes a file.
-    if (sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!db_.Harden()) {
         db_.Close();
         return;
     }

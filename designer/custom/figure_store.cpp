@@ -169,17 +169,11 @@ FigureStore::OpenResult FigureStore::Open(const QString& path, Mode mode, StoreB
     if (!db.Open(QFile::encodeName(path).toStdString(), flags)) return OpenResult::CannotOpen;
     sqlite3* raw = db.get();
     // The schema is the stranger's: nothing in it runs with more than it needs, its triggers
-    // and views not at all, and the store's own files cannot be written around SQLite.
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // and views not at all, the store's own files cannot be written around SQLite, and a sort
+    // of the figures stays in memory.
+    if (!db.Harden()) return OpenResult::NotAStore;
     sqlite3_limit(raw, SQLITE_LIMIT_LENGTH, kMaxStoreValueBytes);
     sqlite3_limit(raw, SQLITE_LIMIT_ATTACHED, 0);
-    // A sort of the figures stays in memory: a store never makes temporary files.
-    if (sqlite3_exec(raw, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return OpenResult::NotAStore;
     sqlite3_progress_handler(raw, kProgressPeriod, &FigureStore::Progress, this);
     sqlite3_busy_handler(raw, &FigureStore::Busy, this);
     db_ = std::move(db);

@@ -15,6 +15,17 @@ bool SqliteDb::Open(const std::string& path, int flags) {
     return true;
 }
 
+bool SqliteDb::Harden() {
+    sqlite3* db = db_.get();
+    if (!db) return false;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    return sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) {
     if (!db || sql.size() > static_cast<std::size_t>(INT_MAX)) return;
     sqlite3_stmt* raw = nullptr;

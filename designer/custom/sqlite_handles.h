@@ -22,6 +22,10 @@ public:
     // connection is closed again and the object holds none.
     bool Open(const std::string& path, int flags);
     void Close() { db_.reset(); }
+    // For a connection whose schema or statements come from outside: defensive mode, an
+    // untrusted schema, no triggers, views or extensions, temporary storage in memory (so
+    // nothing is ever written beside the database). False when the last cannot be set.
+    bool Harden();
     sqlite3* get() const { return db_.get(); }
     explicit operator bool() const { return db_ != nullptr; }
 

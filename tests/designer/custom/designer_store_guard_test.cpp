@@ -2,7 +2,7 @@
 // stranger so that reading them never ends, or carrying triggers.
 #include "designer/custom/designer_window.h"
 
-#include "platform/ui/scripted_prompts.h"
+#include "tests/designer/custom/designer_window_fixture.h"
 #include "tests/designer/custom/hostile_stores.h"
 
 #include <QComboBox>
@@ -16,59 +16,20 @@
 
 namespace {
 
-using custom::DesignerWindow;
+using designertest::U;
 using hostilestores::FileBytes;
 using hostilestores::MakeStore;
-using plat::MessageAnswer;
 
-QString U(const char* s) { return QString::fromUtf8(s); }
-
-class GuardPrompts : public plat::ScriptedPrompts {
-public:
-    MessageAnswer Message(const plat::MessageRequest& r, QWidget* parent) override {
-        said.push_back(r.text);
-        icons.push_back(r.icon);
-        if (r.buttons == plat::MessageButtons::Ok) return MessageAnswer::Ok;
-        return ScriptedPrompts::Message(r, parent);
-    }
-    std::vector<QString> said;
-    std::vector<plat::MessageIcon> icons;
-};
-
-class DesignerStoreGuardTest : public ::testing::Test {
+// The window test's own fixture, with the opening timed.
+class DesignerStoreGuardTest : public designertest::DesignerWindowTest {
 protected:
-    void SetUp() override {
-        prompts.SetUnansweredHandler([](const QString& what) { ADD_FAILURE() << "unscripted: " << what.toStdString(); });
-        context.runtime = &runtime;
-        context.state = &state;
-        context.customDrawingData = &customData;
-        context.programDirectory = dir.path();
-    }
-    void TearDown() override {
-        window.reset();
-        EXPECT_TRUE(prompts.AllAnswersUsed());
-    }
     QString storePath() const { return dir.filePath(custom::kStoreFileName); }
     // Opens the window and gives the seconds it took.
-    double open() {
+    double openTimed() {
         const auto start = std::chrono::steady_clock::now();
-        window = std::make_unique<DesignerWindow>(context);
+        open();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    void createFigure(const QString& name) {
-        prompts.AnswerInput(name);
-        window->CreateFigure();
-    }
-    QString lastSaid() const { return prompts.said.empty() ? QString() : prompts.said.back(); }
-
-    QTemporaryDir dir;
-    rt::Runtime runtime;
-    custom::DesignerState state;
-    plat::Bytes customData{9, 9};
-    custom::DesignerContext context;
-    GuardPrompts prompts;
-    plat::ScopedPrompts scoped{prompts};
-    std::unique_ptr<DesignerWindow> window;
 };
 
 TEST_F(DesignerStoreGuardTest, AStoreLockedAtOpeningIsInUseAndWorksOnceReleased) {
@@ -77,7 +38,7 @@ TEST_F(DesignerStoreGuardTest, AStoreLockedAtOpeningIsInUseAndWorksOnceReleased)
     const QByteArray before = FileBytes(storePath());
     hostilestores::StoreLock lock(storePath());
     ASSERT_TRUE(lock.held());
-    EXPECT_LT(open(), 10.0) << "no hang";
+    EXPECT_LT(openTimed(), 10.0) << "no hang";
     ASSERT_EQ(prompts.said.size(), 1u);
     EXPECT_EQ(prompts.said[0], U("图形数据库“") + storePath() + U("”正被其它程序使用，请稍后再试！"));
     EXPECT_EQ(prompts.icons[0], plat::MessageIcon::Error);
@@ -100,7 +61,7 @@ TEST_F(DesignerStoreGuardTest, AStoreThatCannotBeReadIsReportedAndLeftAlone) {
         ASSERT_TRUE(MakeStore(storePath(), c.sql)) << c.name;
         const QByteArray before = FileBytes(storePath());
         prompts.said.clear();
-        EXPECT_LT(open(), 2.0) << c.name << ": no hang";
+        EXPECT_LT(openTimed(), 2.0) << c.name << ": no hang";
         ASSERT_EQ(prompts.said.size(), 1u) << c.name;
         EXPECT_EQ(prompts.said[0], U("无法读取图形数据库“") + storePath() + U("”！")) << c.name;
         EXPECT_EQ(window->figureList()->count(), 0) << c.name;
