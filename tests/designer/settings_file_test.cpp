@@ -57,6 +57,32 @@ TEST_F(CanvasSettingsTest, ReaderParsesDecodedTextNotBytes) {
     EXPECT_EQ(ds::IniRead(G("[属性]\r\n 显示比例 = \"150\" \r\n"), U("属性"), U("显示比例")), U("150"));
 }
 
+// A line whose trimmed text starts with '[' and has a ']' after it starts a section, even with
+// nothing between the brackets or something after them; it ends ours, for reading and for
+// writing. Any other line belongs to the section it is in.
+TEST_F(CanvasSettingsTest, EverySectionLineEndsTheSectionBeforeIt) {
+    struct Case {
+        const char* line;
+        bool startsASection;
+    };
+    const Case cases[] = {
+        {"[]", true},          {"[ ]", true},    {"[其它]", true},    {"  [其它]  ", true},
+        {"[其它]注释", true},  {"[a]b]", true},  {"[未完", false},    {"x[其它]", false},
+        {"; [其它]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QByteArray file = G("[属性]\r\n") + G(c.line) + G("\r\n显示比例=5\r\n");
+        EXPECT_EQ(ds::IniRead(file, U("属性"), U("显示比例")), c.startsASection ? QString() : U("5"));
+        const std::optional<QByteArray> written = ds::IniWrite(file, U("属性"), {{U("显示比例"), U("7")}});
+        ASSERT_TRUE(written);
+        const QByteArray expected = c.startsASection
+                                        ? G("[属性]\r\n显示比例=7\r\n") + G(c.line) + G("\r\n显示比例=5\r\n")
+                                        : G("[属性]\r\n") + G(c.line) + G("\r\n显示比例=7\r\n");
+        EXPECT_EQ(*written, expected);
+    }
+}
+
 TEST_F(CanvasSettingsTest, NumbersAreTruncatedLeadingDecimals) {
     const struct {
         const char* text;

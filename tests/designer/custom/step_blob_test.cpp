@@ -99,6 +99,22 @@ TEST(StepBlob, AnEmptyListIsAZeroLengthBlobAndEveryTextRoundTrips) {
     EXPECT_EQ(DeserializeSteps(SerializeSteps(many)), many);
 }
 
+// A text with a zero inside is stored up to the zero, so that it reads back cut there and
+// every text after it stays in its own field; the step after it is read whole.
+TEST(StepBlob, ATextWithAZeroInsideIsStoredUpToIt) {
+    DrawStep cut = Line();
+    cut.remark = std::string("ab\0cd", 5);
+    cut.params[2] = std::string("{\0}", 3);
+    const StepList steps = {cut, Line()};
+    const StepList read = DeserializeSteps(SerializeSteps(steps));
+    ASSERT_EQ(read.size(), 2u);
+    DrawStep expected = Line();
+    expected.remark = "ab";
+    expected.params[2] = "{";
+    EXPECT_EQ(read[0], expected);
+    EXPECT_EQ(read[1], Line());
+}
+
 TEST(StepBlob, NoMoreThan32767StepsAreRead) {
     plat::ByteWriter w;
     w.i32(1);

@@ -422,6 +422,40 @@ TEST(AdjusterRules, CalloutTailTakesTheSideFacingTheTip) {
     }
 }
 
+// Each diagonal of the box belongs to the side before it counter-clockwise: a tip exactly on
+// the direction of a corner (J = I, 1800 - I, 1800 + I, 3600 - I) takes that side, a tenth of a
+// degree further on takes the next. The box (0,0)-(8191,6826) has its centre at (4095, 3413)
+// and I = 398; the tips below lie on or just past each corner's direction.
+TEST(AdjusterRules, CalloutTailSideAtEachDiagonal) {
+    const int w1 = 8191 / 7, w3 = plat::MulDiv(8191, 3, 7), h1 = 6826 / 7, h3 = plat::MulDiv(6826, 3, 7);
+    struct Case {
+        const char* what;
+        plat::Point tip;        // logical
+        plat::Point firstBase;  // logical
+    } cases[] = {
+        {"J = I: right", {12287, -3413}, {8191, h3}},
+        {"J = I + 1: top", {12287, -3433}, {8191 - w1, 0}},
+        {"J = 1800 - I: top", {-4095, -3413}, {w3, 0}},
+        {"J = 1801 - I: left", {-4095, -3393}, {0, h1}},
+        {"J = 1800 + I: left", {-4095, 10229}, {0, 6826 - h3}},
+        {"J = 1801 + I: bottom", {-4095, 10239}, {w1, 6826}},
+        {"J = 3600 - I: bottom", {12287, 10239}, {8191 - w3, 6826}},
+        {"J = 3601 - I: right", {12287, 10219}, {8191, 6826 - h1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Words w(57);
+        StandInFigure f;
+        // The tip starts at (511, 8191) of a figure 8191 across: logical = frame.
+        ASSERT_EQ(Drag(w, f, 0, {0, 0}, {c.tip.x - 511, c.tip.y - 8191}), 1);
+        const plat::Rect b = f.rect;
+        const int x = b.left + plat::MulDiv(w.Arg(1, 0), b.right - b.left, 8191);
+        const int y = b.top + plat::MulDiv(w.Arg(1, 1), b.bottom - b.top, 8191);
+        EXPECT_NEAR(x, c.firstBase.x, 2);
+        EXPECT_NEAR(y, c.firstBase.y, 2);
+    }
+}
+
 // A drag on a mirrored figure is the mirror of the same drag on a plain one: the stored
 // words, kept in the unmirrored frame, come out the same.
 TEST(AdjusterRules, MirroredDragsStoreTheSameWords) {

@@ -3,6 +3,7 @@
 #include "engine/objects/picture_cache.h"
 #include "picture_support.h"
 #include "platform/dc.h"
+#include "tests/platform/metafile_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -158,4 +159,41 @@ TEST_F(PictureCacheTest, APictureOffTheTargetIsNotDecoded) {
     const std::uint64_t before = cache_.Decodes();
     EXPECT_TRUE(pic.Draw(p));
     EXPECT_EQ(cache_.Decodes(), before);
+}
+
+// A drawing scales freely, so only the limit on decoded pixels bounds it: drawn larger than
+// that, it is decoded at the limit in the shape it is drawn, and the painter scales it up.
+TEST_F(PictureCacheTest, ADrawingDrawnPastTheDecodeLimitIsDecodedAtTheLimitInItsShape) {
+    mftest::Wmf red;
+    red.Rec(0x02FC, mftest::Bytes().u16(0).u32(0x0000FF).u16(0)).Rec(0x012D, {0});  // red brush
+    red.Rec(0x041B, {40, 40, 0, 0});                                                // Rectangle
+    const mftest::Bytes file = red.Placeable(0, 0, 40, 40, 96);
+    CPic pic;
+    ASSERT_TRUE(pic.SetFileBytes(plat::Bytes(file.begin(), file.end())));
+    ASSERT_FALSE(pic.PixelSize().isValid());
+    constexpr std::int64_t kLimit = std::int64_t{16} << 20;
+
+    struct Case {
+        QSize drawn;
+        std::int64_t decoded;  // pixels
+    };
+    const Case cases[] = {
+        {QSize(4096, 4096), kLimit},                 // exactly the limit
+        {QSize(16384, 2048), std::int64_t{11585} * 1448},  // twice the limit, eight times wider than high
+        {QSize(1024, 32768), std::int64_t{724} * 23170},   // twice the limit, standing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.drawn.width() << "x" << c.drawn.height());
+        cache_.Clear();
+        QImage image = Solid(60, 40, qRgb(255, 255, 255));
+        plat::Dc dc(image);
+        PictureDrawParams p;
+        p.dc = &dc;
+        p.width = c.drawn.width();
+        p.height = c.drawn.height();
+        p.placement = PP_STRETCH;
+        ASSERT_TRUE(pic.Draw(p));
+        EXPECT_EQ(image.pixel(30, 20) | 0xFF000000, 0xFFFF0000);
+        EXPECT_EQ(cache_.HeldPixels(), c.decoded);
+    }
 }
