@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 #include "platform/numbers.h"
+#include "platform/polygon_region.h"
 
 #include <QColorSpace>
 #include <QFontMetrics>
@@ -716,8 +717,7 @@ std::optional<QRegion> Dc::PathToRegion() {
     }
     for (auto it = starts.rbegin(); it != starts.rend(); ++it) all << *it;
     all = ClipPolygon(all, RegionLimit());
-    if (all.size() < 3) return QRegion();
-    return QRegion(all, st_.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    return PolygonRegion(all, st_.fillMode);
 }
 
 // ---------------------------------------------------------------- regions and clipping
@@ -732,6 +732,14 @@ QRegion Dc::PolygonRegion(const Point* pts, std::size_t n, int fillMode) {
     if (!pts || n < 3) return QRegion();
     QPolygon poly;
     for (std::size_t i = 0; i < n; ++i) poly << QPoint(pts[i].x, pts[i].y);
+    return PolygonRegion(poly, fillMode);
+}
+
+// Our scan gives Qt's region rectangle for rectangle (tests/platform/polygon_region_test.cpp)
+// without Qt's allocations per edge and per block of points; the plain route stays Qt's.
+QRegion Dc::PolygonRegion(const QPolygon& poly, int fillMode) {
+    if (poly.size() < 3) return QRegion();
+    if (g_shortcuts) return PolygonToRegion(poly.constData(), std::size_t(poly.size()), fillMode != WINDING);
     return QRegion(poly, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
 }
 
@@ -759,8 +767,7 @@ QRegion Dc::LogicalPolygonRegion(const Point* pts, std::size_t n, int fillMode) 
         d << QPoint(q.x, q.y);
     }
     d = ClipPolygon(d, RegionLimit());
-    if (d.size() < 3) return QRegion();
-    return QRegion(d, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    return PolygonRegion(d, fillMode);
 }
 
 QRect Dc::RegionLimit() const {

@@ -308,6 +308,7 @@ public:
     static QPolygon ClipPolygon(const QPolygon& polygon, const QRect& box);
     static QRegion RectRegion(const Rect& deviceRect);
     static QRegion PolygonRegion(const Point* devicePts, std::size_t n, int fillMode);
+    static QRegion PolygonRegion(const QPolygon& devicePolygon, int fillMode);
     static QRegion EllipseRegion(const Rect& deviceRect);
     static QRegion CombineRegions(const QRegion& a, const QRegion& b, int op);
     // Logical points to a device region through this context's mapping. Only the part

@@ -1,0 +1,264 @@
+#include "platform/polygon_region.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace plat {
+namespace {
+
+// One non-horizontal edge, stepped from scanline to scanline as an integer line is: x moves
+// by m or m1 each scanline as the decision term says, which starts half a pixel on, so the
+// first pixel inside a left edge and the first outside a right edge are the ones chosen.
+struct Edge {
+    std::int64_t x;
+    std::int64_t d;
+    std::int64_t m, m1;
+    std::int64_t incr1, incr2;
+    int top;   // the first scanline the edge crosses
+    int last;  // the last one: the lower end's scanline is left to the edge below
+    int index;
+    bool down;  // drawn from its upper end to its lower one
+};
+
+Edge MakeEdge(QPoint from, QPoint to, int index) {
+    Edge e{};
+    e.down = from.y() < to.y();
+    const QPoint top = e.down ? from : to, bottom = e.down ? to : from;
+    const std::int64_t dy = std::int64_t{bottom.y()} - top.y();
+    const std::int64_t dx = std::int64_t{bottom.x()} - top.x();
+    e.x = top.x();
+    e.m = dx / dy;  // truncated towards zero
+    if (dx < 0) {
+        e.m1 = e.m - 1;
+        e.incr1 = -2 * dx + 2 * dy * e.m1;
+        e.incr2 = -2 * dx + 2 * dy * e.m;
+        e.d = 2 * e.m * dy - 2 * dx - 2 * dy;
+    } else {
+        e.m1 = e.m + 1;
+        e.incr1 = 2 * dx - 2 * dy * e.m1;
+        e.incr2 = 2 * dx - 2 * dy * e.m;
+        e.d = -2 * e.m * dy + 2 * dx;
+    }
+    e.top = top.y();
+    e.last = bottom.y() - 1;
+    e.index = index;
+    return e;
+}
+
+inline void Step(Edge& e) {
+    // Rightward edges step on at a positive term, leftward ones at zero already.
+    if (e.m1 > 0 ? e.d > 0 : e.d >= 0) {
+        e.x += e.m1;
+        e.d += e.incr1;
+    } else {
+        e.x += e.m;
+        e.d += e.incr2;
+    }
+}
+
+struct Scratch {
+    std::vector<Edge> edges;
+    std::vector<std::uint32_t> byTop;  // edges by their first scanline
+    std::vector<std::uint32_t> active, merged;
+    std::vector<QPoint> crossings;  // where each scanline enters and leaves, in order
+    std::vector<std::pair<int, int>> row;
+};
+
+Scratch& ThreadScratch() {
+    thread_local Scratch s;
+    return s;
+}
+
+// What one huge polygon needed is not held for the small ones after it.
+template <class T>
+void Trim(std::vector<T>& v) {
+    constexpr std::size_t kKeep = std::size_t{1} << 16;
+    if (v.capacity() > kKeep) std::vector<T>().swap(v);
+}
+
+void TrimScratch(Scratch& s) {
+    Trim(s.edges);
+    Trim(s.byTop);
+    Trim(s.active);
+    Trim(s.merged);
+    Trim(s.crossings);
+    Trim(s.row);
+}
+
+// Where each scanline crosses into and out of the polygon, scanline by scanline from the
+// top, left to right. The active edges are kept in the order Qt keeps them (new edges go in
+// before those already there at the same x; a stable sort after each step), which decides
+// which of two edges at the same x the winding rule takes as the boundary.
+void Crossings(const QPoint* pts, std::size_t n, bool oddEven, Scratch& s) {
+    s.edges.clear();
+    s.crossings.clear();
+    QPoint prev = pts[n - 1];
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPoint cur = pts[i];
+        if (prev.y() != cur.y()) s.edges.push_back(MakeEdge(prev, cur, int(s.edges.size())));
+        prev = cur;
+    }
+    if (s.edges.empty()) return;
+    const std::vector<Edge>& edges = s.edges;
+    s.byTop.resize(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) s.byTop[i] = std::uint32_t(i);
+    // Within a scanline's new edges: by x, and at the same x the later edge first.
+    std::sort(s.byTop.begin(), s.byTop.end(), [&edges](std::uint32_t a, std::uint32_t b) {
+        const Edge &ea = edges[a], &eb = edges[b];
+        if (ea.top != eb.top) return ea.top < eb.top;
+        if (ea.x != eb.x) return ea.x < eb.x;
+        return ea.index > eb.index;
+    });
+
+    std::vector<Edge>& e = s.edges;
+    std::vector<std::uint32_t>& active = s.active;
+    active.clear();
+    std::size_t next = 0;
+    int y = 0;
+    while (true) {
+        if (active.empty()) {
+            // Nothing crosses the scanlines up to the next edge's top.
+            if (next == s.byTop.size()) break;
+            y = e[s.byTop[next]].top;
+        }
+        if (next < s.byTop.size() && e[s.byTop[next]].top == y) {
+            std::size_t end = next;
+            while (end < s.byTop.size() && e[s.byTop[end]].top == y) ++end;
+            s.merged.clear();
+            std::size_t a = 0;
+            for (std::size_t k = next; k < end; ++k) {
+                const std::uint32_t incoming = s.byTop[k];
+                while (a < active.size() && e[active[a]].x < e[incoming].x) s.merged.push_back(active[a++]);
+                s.merged.push_back(incoming);
+            }
+            while (a < active.size()) s.merged.push_back(active[a++]);
+            active.swap(s.merged);
+            next = end;
+        }
+
+        if (oddEven) {
+            for (const std::uint32_t i : active) s.crossings.emplace_back(int(e[i].x), y);
+        } else {
+            // The edges where the winding number turns from zero and back to it.
+            bool inside = false;
+            int winding = 0;
+            for (const std::uint32_t i : active) {
+                winding += e[i].down ? 1 : -1;
+                if ((winding == 0) == inside) {
+                    s.crossings.emplace_back(int(e[i].x), y);
+                    inside = !inside;
+                }
+            }
+        }
+
+        std::size_t kept = 0;
+        for (const std::uint32_t i : active) {
+            if (e[i].last == y) continue;
+            Step(e[i]);
+            active[kept++] = i;
+        }
+        active.resize(kept);
+        // Crossed edges swap places; the order is otherwise kept.
+        for (std::size_t k = 1; k < active.size(); ++k) {
+            const std::uint32_t moving = active[k];
+            std::size_t j = k;
+            while (j > 0 && e[active[j - 1]].x > e[moving].x) {
+                active[j] = active[j - 1];
+                --j;
+            }
+            active[j] = moving;
+        }
+        ++y;
+    }
+}
+
+// The crossings in pairs as rectangles, as Qt lists them. Each scanline's pairs become its
+// spans, those that touch joined; a scanline whose spans repeat the row above exactly
+// lengthens that row's rectangles. Qt reads the crossings in blocks of 100 pairs, and when
+// the count is a whole number of blocks it ends a row at every block's end.
+void CrossingsToRects(const std::vector<QPoint>& c, std::vector<QRect>& out) {
+    constexpr std::size_t kPairsPerBlock = 100;
+    const std::size_t n = c.size(), pairs = n / 2;
+    const bool wholeBlocks = n % (2 * kPairsPerBlock) == 0;
+    std::vector<std::pair<int, int>>& row = ThreadScratch().row;
+    row.clear();
+    std::size_t lastRow = out.size();  // where the row before starts in `out`
+    const std::size_t first = out.size();
+    int extendTo = 0;
+    bool extending = false;
+    auto lengthen = [&] {
+        if (extending)
+            for (std::size_t i = lastRow; i < out.size(); ++i) out[i].setBottom(extendTo);
+    };
+    auto flush = [&](int y) {
+        bool same = out.size() - lastRow == row.size() && out.size() > first && !(extending && extendTo + 1 != y) &&
+                    (extending || out[lastRow].top() + 1 == y);
+        for (std::size_t i = 0; same && i < row.size(); ++i)
+            same = out[lastRow + i].left() == row[i].first && out[lastRow + i].right() == row[i].second - 1;
+        if (same) {
+            extendTo = y;
+            extending = true;
+            return;
+        }
+        lengthen();
+        lastRow = out.size();
+        for (const auto& [x1, x2] : row) out.emplace_back(x1, y, x2 - x1, 1);
+        extending = false;
+    };
+    for (std::size_t k = 0; k < pairs; ++k) {
+        const QPoint a = c[2 * k], b = c[2 * k + 1];
+        if (b.x() != a.x()) {
+            if (!row.empty() && row.back().second == a.x())
+                row.back().second = b.x();
+            else
+                row.emplace_back(a.x(), b.x());
+        }
+        if (row.empty()) continue;
+        const bool hasNext = 2 * k + 2 < n && !(wholeBlocks && k % kPairsPerBlock == kPairsPerBlock - 1);
+        if (!hasNext || c[2 * k + 2].y() != a.y()) {
+            flush(a.y());
+            row.clear();
+        }
+    }
+    lengthen();
+}
+
+// Four corners of a rectangle along the axes (a fifth repeating the first allowed): Qt
+// makes these one rectangle at once.
+bool AxisRectangle(const QPoint* p, std::size_t n, QRect& r) {
+    if (!(n == 4 || (n == 5 && p[4] == p[0]))) return false;
+    const bool across = p[0].y() == p[1].y() && p[1].x() == p[2].x() && p[2].y() == p[3].y() && p[3].x() == p[0].x();
+    const bool along = p[0].x() == p[1].x() && p[1].y() == p[2].y() && p[2].x() == p[3].x() && p[3].y() == p[0].y();
+    if (!across && !along) return false;
+    const int x = std::min(p[0].x(), p[2].x()), y = std::min(p[0].y(), p[2].y());
+    r = QRect(x, y, std::max(p[0].x(), p[2].x()) - x, std::max(p[0].y(), p[2].y()) - y);
+    return true;
+}
+
+}  // namespace
+
+void PolygonToRects(const QPoint* pts, std::size_t n, bool oddEven, std::vector<QRect>& out) {
+    if (!pts || n < 3) return;
+    QRect box;
+    if (AxisRectangle(pts, n, box)) {
+        if (!box.isEmpty()) out.push_back(box);
+        return;
+    }
+    Scratch& s = ThreadScratch();
+    Crossings(pts, n, oddEven, s);
+    CrossingsToRects(s.crossings, out);
+    TrimScratch(s);
+}
+
+QRegion PolygonToRegion(const QPoint* pts, std::size_t n, bool oddEven) {
+    thread_local std::vector<QRect> rects;
+    rects.clear();
+    PolygonToRects(pts, n, oddEven, rects);
+    QRegion region;
+    if (!rects.empty()) region.setRects(rects.data(), int(rects.size()));
+    Trim(rects);
+    return region;
+}
+
+}  // namespace plat
