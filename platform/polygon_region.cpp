@@ -63,6 +63,8 @@ struct Scratch {
     std::vector<std::uint32_t> active, merged;
     std::vector<QPoint> crossings;  // where each scanline enters and leaves, in order
     std::vector<std::pair<int, int>> row;
+    std::vector<std::int64_t> rowStart;  // the alternate rule's crossings, scanline by scanline
+    std::vector<int> xs;
 };
 
 Scratch& ThreadScratch() {
@@ -84,6 +86,8 @@ void TrimScratch(Scratch& s) {
     Trim(s.merged);
     Trim(s.crossings);
     Trim(s.row);
+    Trim(s.rowStart);
+    Trim(s.xs);
 }
 
 // Where each scanline crosses into and out of the polygon, scanline by scanline from the
@@ -173,55 +177,139 @@ void Crossings(const QPoint* pts, std::size_t n, bool oddEven, Scratch& s) {
     }
 }
 
-// The crossings in pairs as rectangles, as Qt lists them. Each scanline's pairs become its
+// Crossings in pairs as rectangles, as Qt lists them. Each scanline's pairs become its
 // spans, those that touch joined; a scanline whose spans repeat the row above exactly
 // lengthens that row's rectangles. Qt reads the crossings in blocks of 100 pairs, and when
 // the count is a whole number of blocks it ends a row at every block's end.
-void CrossingsToRects(const std::vector<QPoint>& c, std::vector<QRect>& out) {
-    constexpr std::size_t kPairsPerBlock = 100;
-    const std::size_t n = c.size(), pairs = n / 2;
-    const bool wholeBlocks = n % (2 * kPairsPerBlock) == 0;
-    std::vector<std::pair<int, int>>& row = ThreadScratch().row;
-    row.clear();
-    std::size_t lastRow = out.size();  // where the row before starts in `out`
-    const std::size_t first = out.size();
-    int extendTo = 0;
-    bool extending = false;
-    auto lengthen = [&] {
-        if (extending)
-            for (std::size_t i = lastRow; i < out.size(); ++i) out[i].setBottom(extendTo);
-    };
-    auto flush = [&](int y) {
-        bool same = out.size() - lastRow == row.size() && out.size() > first && !(extending && extendTo + 1 != y) &&
-                    (extending || out[lastRow].top() + 1 == y);
-        for (std::size_t i = 0; same && i < row.size(); ++i)
-            same = out[lastRow + i].left() == row[i].first && out[lastRow + i].right() == row[i].second - 1;
-        if (same) {
-            extendTo = y;
-            extending = true;
-            return;
-        }
-        lengthen();
-        lastRow = out.size();
-        for (const auto& [x1, x2] : row) out.emplace_back(x1, y, x2 - x1, 1);
-        extending = false;
-    };
-    for (std::size_t k = 0; k < pairs; ++k) {
-        const QPoint a = c[2 * k], b = c[2 * k + 1];
-        if (b.x() != a.x()) {
-            if (!row.empty() && row.back().second == a.x())
-                row.back().second = b.x();
+class RectBuilder {
+public:
+    static constexpr std::size_t kPairsPerBlock = 100;
+
+    RectBuilder(std::vector<QRect>& out, std::size_t crossings, std::vector<std::pair<int, int>>& row)
+        : out_(out), row_(row), first_(out.size()), lastRow_(out.size()),
+          wholeBlocks_(crossings % (2 * kPairsPerBlock) == 0) {
+        row_.clear();
+    }
+    // Pair k of all, on scanline y; `rowEnds` when the next pair is on another scanline or
+    // there is none.
+    void Pair(std::size_t k, int x1, int x2, int y, bool rowEnds) {
+        if (x2 != x1) {
+            if (!row_.empty() && row_.back().second == x1)
+                row_.back().second = x2;
             else
-                row.emplace_back(a.x(), b.x());
+                row_.emplace_back(x1, x2);
         }
-        if (row.empty()) continue;
-        const bool hasNext = 2 * k + 2 < n && !(wholeBlocks && k % kPairsPerBlock == kPairsPerBlock - 1);
-        if (!hasNext || c[2 * k + 2].y() != a.y()) {
-            flush(a.y());
-            row.clear();
+        if (row_.empty()) return;
+        if (rowEnds || (wholeBlocks_ && k % kPairsPerBlock == kPairsPerBlock - 1)) {
+            Flush(y);
+            row_.clear();
         }
     }
-    lengthen();
+    void Finish() { Lengthen(); }
+
+private:
+    void Lengthen() {
+        if (extending_)
+            for (std::size_t i = lastRow_; i < out_.size(); ++i) out_[i].setBottom(extendTo_);
+    }
+    void Flush(int y) {
+        bool same = out_.size() - lastRow_ == row_.size() && out_.size() > first_ &&
+                    !(extending_ && extendTo_ + 1 != y) && (extending_ || out_[lastRow_].top() + 1 == y);
+        for (std::size_t i = 0; same && i < row_.size(); ++i)
+            same = out_[lastRow_ + i].left() == row_[i].first && out_[lastRow_ + i].right() == row_[i].second - 1;
+        if (same) {
+            extendTo_ = y;
+            extending_ = true;
+            return;
+        }
+        Lengthen();
+        lastRow_ = out_.size();
+        for (const auto& [x1, x2] : row_) out_.emplace_back(x1, y, x2 - x1, 1);
+        extending_ = false;
+    }
+
+    std::vector<QRect>& out_;
+    std::vector<std::pair<int, int>>& row_;
+    const std::size_t first_;
+    std::size_t lastRow_;  // where the row before starts in out_
+    const bool wholeBlocks_;
+    int extendTo_ = 0;
+    bool extending_ = false;
+};
+
+void CrossingsToRects(const std::vector<QPoint>& c, std::vector<QRect>& out, Scratch& s) {
+    const std::size_t n = c.size(), pairs = n / 2;
+    RectBuilder rects(out, n, s.row);
+    for (std::size_t k = 0; k < pairs; ++k) {
+        const QPoint a = c[2 * k], b = c[2 * k + 1];
+        const bool rowEnds = 2 * k + 2 >= n || c[2 * k + 2].y() != a.y();
+        rects.Pair(k, a.x(), b.x(), a.y(), rowEnds);
+    }
+    rects.Finish();
+}
+
+// The alternate rule needs no edge order, only each scanline's crossings sorted: every edge
+// is stepped down its own scanlines into theirs. A closed polygon crosses every scanline an
+// even number of times, so the pairs never straddle two.
+void AlternateRects(const QPoint* pts, std::size_t n, std::vector<QRect>& out, Scratch& s) {
+    s.edges.clear();
+    int yMin = 0, yMax = -1;
+    QPoint prev = pts[n - 1];
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPoint cur = pts[i];
+        if (prev.y() != cur.y()) {
+            const Edge e = MakeEdge(prev, cur, int(s.edges.size()));
+            if (s.edges.empty() || e.top < yMin) yMin = e.top;
+            if (s.edges.empty() || e.last > yMax) yMax = e.last;
+            s.edges.push_back(e);
+        }
+        prev = cur;
+    }
+    if (s.edges.empty()) return;
+    // Every scanline from the top to the bottom is crossed at least twice, so the table of
+    // scanlines is never larger than the crossings themselves.
+    const std::size_t rows = std::size_t(std::int64_t{yMax} - yMin + 1);
+    s.rowStart.assign(rows + 1, 0);
+    for (const Edge& e : s.edges) {
+        ++s.rowStart[std::size_t(std::int64_t{e.top} - yMin)];
+        --s.rowStart[std::size_t(std::int64_t{e.last} - yMin + 1)];
+    }
+    // Crossings per scanline, then where each scanline's begin.
+    std::int64_t active = 0, total = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        active += s.rowStart[r];
+        s.rowStart[r] = total;
+        total += active;
+    }
+    s.rowStart[rows] = total;
+    s.xs.resize(std::size_t(total));
+    // rowStart[r] counts up as scanline r fills, and ends where scanline r + 1 begins.
+    for (Edge& e : s.edges) {
+        std::size_t r = std::size_t(std::int64_t{e.top} - yMin);
+        for (int y = e.top;; ++y, ++r) {
+            s.xs[std::size_t(s.rowStart[r]++)] = int(e.x);
+            if (y == e.last) break;
+            Step(e);
+        }
+    }
+    RectBuilder rects(out, std::size_t(total), s.row);
+    std::size_t k = 0;
+    std::int64_t begin = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::int64_t end = s.rowStart[r];
+        int* x = s.xs.data() + begin;
+        const int count = int(end - begin);
+        for (int i = 1; i < count; ++i) {
+            const int v = x[i];
+            int j = i;
+            for (; j > 0 && x[j - 1] > v; --j) x[j] = x[j - 1];
+            x[j] = v;
+        }
+        const int y = int(std::int64_t{yMin} + std::int64_t(r));
+        for (int i = 0; i + 1 < count; i += 2, ++k) rects.Pair(k, x[i], x[i + 1], y, i + 2 >= count);
+        begin = end;
+    }
+    rects.Finish();
 }
 
 // Four corners of a rectangle along the axes (a fifth repeating the first allowed): Qt
@@ -246,8 +334,12 @@ void PolygonToRects(const QPoint* pts, std::size_t n, bool oddEven, std::vector<
         return;
     }
     Scratch& s = ThreadScratch();
-    Crossings(pts, n, oddEven, s);
-    CrossingsToRects(s.crossings, out);
+    if (oddEven) {
+        AlternateRects(pts, n, out, s);
+    } else {
+        Crossings(pts, n, oddEven, s);
+        CrossingsToRects(s.crossings, out, s);
+    }
     TrimScratch(s);
 }
 
