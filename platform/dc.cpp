@@ -401,15 +401,25 @@ namespace {
 // flattened. Left to the painter's fractional flattening, the pixels at the curve's lowest
 // and rightmost points would fall one row or column outside their neighbours, opening the
 // outline there and letting the fill show past it. Each point goes to `line`.
+// std::round, halves away from zero, without the library call: every point of every curve
+// goes through it twice. Exact wherever a double still has a fraction (|v| < 2^52); beyond,
+// and for what is not a number, the library decides.
+inline double RoundHalfAway(double v) {
+    if (!(std::abs(v) < 4.0e15)) return std::round(v);
+    const double whole = double(std::int64_t(v));  // towards zero
+    const double rest = v - whole;                  // exact
+    return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
+
 template <class Line>
 void FlattenCubic(QPointF start, QPointF c1, QPointF c2, QPointF end, Line line) {
     const double length = QLineF(start, c1).length() + QLineF(c1, c2).length() + QLineF(c2, end).length();
     const int steps = int(std::clamp(std::ceil(std::sqrt(length) * 2), 2.0, 256.0));
-    QPointF last(std::round(start.x()), std::round(start.y()));
+    QPointF last(RoundHalfAway(start.x()), RoundHalfAway(start.y()));
     for (int i = 1; i <= steps; ++i) {
         const double t = double(i) / steps, u = 1 - t;
         const QPointF q = u * u * u * start + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
-        const QPointF r = i == steps ? end : QPointF(std::round(q.x()), std::round(q.y()));
+        const QPointF r = i == steps ? end : QPointF(RoundHalfAway(q.x()), RoundHalfAway(q.y()));
         if (r != last || i == steps) line(r);
         last = r;
     }

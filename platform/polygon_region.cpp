@@ -46,6 +46,17 @@ Edge MakeEdge(QPoint from, QPoint to, int index) {
     return e;
 }
 
+bool OneScanline(QPoint a, QPoint b) { return std::int64_t{a.y()} - b.y() == 1 || std::int64_t{b.y()} - a.y() == 1; }
+
+// An edge that crosses one scanline is never stepped: its upper end's x is all it gives.
+Edge ShortEdge(QPoint from, QPoint to) {
+    Edge e{};
+    const QPoint top = from.y() < to.y() ? from : to;
+    e.x = top.x();
+    e.top = e.last = top.y();
+    return e;
+}
+
 inline void Step(Edge& e) {
     // Rightward edges step on at a positive term, leftward ones at zero already.
     if (e.m1 > 0 ? e.d > 0 : e.d >= 0) {
@@ -258,7 +269,7 @@ void AlternateRects(const QPoint* pts, std::size_t n, std::vector<QRect>& out, S
     for (std::size_t i = 0; i < n; ++i) {
         const QPoint cur = pts[i];
         if (prev.y() != cur.y()) {
-            const Edge e = MakeEdge(prev, cur, int(s.edges.size()));
+            const Edge e = OneScanline(prev, cur) ? ShortEdge(prev, cur) : MakeEdge(prev, cur, int(s.edges.size()));
             if (s.edges.empty() || e.top < yMin) yMin = e.top;
             if (s.edges.empty() || e.last > yMax) yMax = e.last;
             s.edges.push_back(e);
@@ -286,6 +297,10 @@ void AlternateRects(const QPoint* pts, std::size_t n, std::vector<QRect>& out, S
     // rowStart[r] counts up as scanline r fills, and ends where scanline r + 1 begins.
     for (Edge& e : s.edges) {
         std::size_t r = std::size_t(std::int64_t{e.top} - yMin);
+        if (e.last == e.top) {  // most edges of a flattened curve cross one scanline
+            s.xs[std::size_t(s.rowStart[r]++)] = int(e.x);
+            continue;
+        }
         for (int y = e.top;; ++y, ++r) {
             s.xs[std::size_t(s.rowStart[r]++)] = int(e.x);
             if (y == e.last) break;
