@@ -442,6 +442,16 @@ bool Dc::StrokeFlattened(QPointF start, const Point* pts, std::size_t n) {
         FlattenCubic(poly.last(), Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]), [&poly](QPointF r) {
             if (r != poly.last()) poly << r;
         });
+    // Under the hairline pen the polygon goes to the painter as it is, which strokes the
+    // points it would take from a path made of them, without the path.
+    if (painter_ && poly.size() >= 2 && st_.pen.style == PS_SOLID && !st_.pen.geometric && DeviceStrokeWidth() == 1) {
+        ApplyClip();
+        ApplyRop();
+        painter_->setBrush(Qt::NoBrush);
+        painter_->setPen(HairlinePen(st_.pen.colour));
+        painter_->drawPolyline(poly);
+        return true;
+    }
     QPainterPath path;
     path.addPolygon(poly);
     return StrokeDevicePath(path);

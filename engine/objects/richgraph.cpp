@@ -335,8 +335,23 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode)
         k.fillMode = dc.GetPolyFillMode();
         k.program.assign(figure.program.begin(), figure.program.end());
         k.region = region;
+        k.closedKnown = false;
     }
     return region;
+}
+
+bool CRichGraph::ClosedPathIsOutline(std::span<const std::uint8_t> program) const {
+    KeptRegion* k = keptRegions_ ? &keptRegions_[0] : nullptr;
+    const bool same = k && k->valid && std::equal(k->program.begin(), k->program.end(), program.begin(), program.end());
+    if (same && k->closedKnown) return k->closedIsWhole;
+    DrawProgramFigure walk;
+    walk.program = program;
+    const bool whole = ClosedPathIsWholeOutline(walk);
+    if (same) {
+        k->closedKnown = true;
+        k->closedIsWhole = whole;
+    }
+    return whole;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -424,11 +439,9 @@ int CRichGraph::OnMessage(int code, void* param, void* result) {
         if (!ctx) return -1;
         std::optional<QRegion> region;
         if (code == OM_GETSHADOWREGION && plat::Dc::Shortcuts()) {
-            DrawProgramFigure walk;
-            walk.program = RunProgram();
             // Most closed figures are one closed path: their outline region, which the paint
             // has usually built already, is the answer.
-            if (ClosedPathIsWholeOutline(walk)) region = AskRegion(OM_GETREGION, *ctx);
+            if (ClosedPathIsOutline(RunProgram())) region = AskRegion(OM_GETREGION, *ctx);
             else region = ProgramRegion(*ctx, DRAW_RUN_CLOSEDPATH);
         } else {
             region = ProgramRegion(*ctx, code == OM_GETREGION ? DRAW_RUN_OUTLINE : DRAW_RUN_CLOSEDPATH);

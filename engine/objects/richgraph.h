@@ -112,6 +112,9 @@ public:
 private:
     void RemoveProperty(std::uint16_t key);
     std::optional<QRegion> ProgramRegion(ViewDrawContext& ctx, int mode) const;
+    // ClosedPathIsWholeOutline of the program, answered from the kept outline region's
+    // program when it is the same.
+    bool ClosedPathIsOutline(std::span<const std::uint8_t> program) const;
     plat::Font BoxFont(const DrawActionView& box) const;
 
     // The last region built for each of the two region modes, with everything it was built
@@ -128,6 +131,9 @@ private:
         int fillMode = 0;
         std::vector<std::uint8_t> program;
         std::optional<QRegion> region;
+        // Whether the closed path of `program` is its whole outline, once asked.
+        bool closedKnown = false;
+        bool closedIsWhole = false;
     };
     // DRAW_RUN_OUTLINE, DRAW_RUN_CLOSEDPATH; made at the first paint, so that a figure never
     // painted (most of a large document) carries one pointer for them.
