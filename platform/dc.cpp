@@ -337,13 +337,108 @@ void EnsureSubpath(QPainterPath& path, bool& needMove, QPointF at) {
 }
 }  // namespace
 
+// A path of moves and lines held as QPainterPath holds it, element for element: a path
+// begins with a move to (0, 0) once it has anything, a move after a move replaces it, a line
+// to where the path already is adds nothing, and closing adds the line back to where the
+// subpath began. Building a region from a figure's program appends a point at a time, and
+// QPainterPath's appends cost many times what these do; the path itself is made only when
+// a step needs it (Materialize).
+struct Dc::LinePath {
+    struct Element {
+        QPointF p;
+        bool move;
+    };
+    std::vector<Element> e;
+    bool hasData = false;
+    bool requireMove = false;
+    std::size_t subpath = 0;  // where the current subpath began
+    std::size_t lastMove = 0;
+
+    void Clear() {
+        e.clear();
+        hasData = requireMove = false;
+        subpath = lastMove = 0;
+    }
+    void EnsureData() {
+        if (hasData) return;
+        hasData = true;
+        e.push_back({QPointF(0, 0), true});
+    }
+    int elementCount() const { return hasData ? int(e.size()) : 0; }
+    QPointF currentPosition() const { return e.empty() ? QPointF() : e.back().p; }
+    void moveTo(QPointF p) {
+        EnsureData();
+        requireMove = false;
+        if (e.back().move)
+            e.back().p = p;
+        else
+            e.push_back({p, true});
+        subpath = lastMove = e.size() - 1;
+    }
+    void lineTo(QPointF p) {
+        EnsureData();
+        if (requireMove) {
+            e.push_back({e.back().p, true});
+            lastMove = e.size() - 1;
+            requireMove = false;
+        }
+        if (p == e.back().p) return;
+        e.push_back({p, false});
+    }
+    void closeSubpath() {
+        if (!hasData || (e.size() == 1 && e[0].move)) return;
+        requireMove = true;
+        const QPointF first = e[subpath].p;
+        if (first != e.back().p) e.push_back({first, false});
+    }
+    // As LineSubpaths takes them from the path: each subpath walked from its first point and
+    // back to it, a move that another move follows (or that ends the path) starting nothing.
+    void Subpaths(QPolygon& all, std::vector<QPoint>& starts) const {
+        const std::size_t n = e.size();
+        bool open = false;
+        QPoint first;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (e[i].move) {
+                if (i + 1 >= n || e[i + 1].move) continue;
+                if (open) all << first;
+                first = e[i].p.toPoint();
+                starts.push_back(first);
+                all << first;
+                open = true;
+            } else {
+                all << e[i].p.toPoint();
+            }
+        }
+        if (open) all << first;
+    }
+    void ReplayInto(QPainterPath& path) const {
+        for (const Element& x : e) {
+            if (x.move)
+                path.moveTo(x.p);
+            else
+                path.lineTo(x.p);
+        }
+    }
+};
+
+void Dc::Materialize() {
+    if (!path_.light) return;
+    path_.light = false;
+    path_.path = QPainterPath();
+    path_.subpathStart = path_.seen = 0;
+    if (linePath_) linePath_->ReplayInto(path_.path);
+}
+
 Point Dc::MoveTo(int x, int y) {
     const Point old = st_.pos;
     st_.pos = {x, y};
     if (recording_) {
         Recording(OutlineRecord::Move, &st_.pos, 1);
     } else if (path_.active) {
-        path_.path.moveTo(Dev(st_.pos));
+        if (path_.light)
+            linePath_->moveTo(Dev(st_.pos));
+        else
+            path_.path.moveTo(Dev(st_.pos));
     }
     return old;
 }
@@ -354,6 +449,19 @@ bool Dc::LineTo(int x, int y) {
     const Point from = st_.pos;
     st_.pos = {x, y};
     if (recording_) return Recording(OutlineRecord::Line, &st_.pos, 1);
+    if (path_.active && path_.light) {
+        LinePath& lp = *linePath_;
+        if (lp.elementCount() == 0) lp.moveTo(Dev(from));
+        const QPointF to = Dev(st_.pos);
+        const std::size_t start = lp.lastMove;
+        const QPointF s = lp.e[start].p;
+        lp.lineTo(to);
+        if (to == s && lp.e.size() - start > 2) {
+            lp.closeSubpath();
+            lp.moveTo(to);
+        }
+        return true;
+    }
     if (path_.active) {
         bool needMove = path_.path.elementCount() == 0;
         EnsureSubpath(path_.path, needMove, Dev(from));
@@ -425,7 +533,8 @@ void FlattenCubic(QPointF start, QPointF c1, QPointF c2, QPointF end, Line line)
     }
 }
 
-void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
+template <class Path>
+void AddFlattenedCubic(Path& p, QPointF c1, QPointF c2, QPointF end) {
     FlattenCubic(p.currentPosition(), c1, c2, end, [&p](QPointF r) { p.lineTo(r); });
 }
 
@@ -464,6 +573,12 @@ bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     st_.pos = pts[n - 1];
     if (recording_) return Recording(OutlineRecord::Bezier, pts, n);
     if (!path_.active && g_shortcuts) return StrokeFlattened(Dev(from), pts, n);
+    if (path_.active && path_.light) {
+        LinePath& lp = *linePath_;
+        if (lp.elementCount() == 0) lp.moveTo(Dev(from));
+        for (std::size_t i = 0; i + 2 < n; i += 3) AddFlattenedCubic(lp, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+        return true;
+    }
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     bool needMove = !path_.active;
@@ -480,6 +595,12 @@ bool Dc::PolyBezier(const Point* pts, std::size_t n) {
         return n == 1 || Recording(OutlineRecord::Bezier, pts + 1, n - 1);
     }
     if (!path_.active && g_shortcuts) return StrokeFlattened(Dev(pts[0]), pts + 1, n - 1);
+    if (path_.active && path_.light) {
+        LinePath& lp = *linePath_;
+        lp.moveTo(Dev(pts[0]));
+        for (std::size_t i = 1; i + 2 < n; i += 3) AddFlattenedCubic(lp, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+        return true;
+    }
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     p.moveTo(Dev(pts[0]));
@@ -493,6 +614,12 @@ bool Dc::Polyline(const Point* pts, std::size_t n) {
     if (recording_) {
         Recording(OutlineRecord::Move, pts, 1);
         for (std::size_t i = 1; i < n; ++i) Recording(OutlineRecord::Line, pts + i, 1);
+        return true;
+    }
+    if (path_.active && path_.light) {
+        LinePath& lp = *linePath_;
+        lp.moveTo(Dev(pts[0]));
+        for (std::size_t i = 1; i < n; ++i) lp.lineTo(Dev(pts[i]));
         return true;
     }
     QPainterPath local;
@@ -513,6 +640,7 @@ bool Dc::Polygon(const Point* pts, std::size_t n) {
     for (std::size_t i = 1; i < n; ++i) p.lineTo(Dev(pts[i]));
     p.closeSubpath();
     if (path_.active) {
+        Materialize();
         path_.path.addPath(p);
         return true;
     }
@@ -535,6 +663,7 @@ bool Dc::Rectangle(int left, int top, int right, int bottom) {
                                                QPointF(d.right - 1, d.bottom - 1), QPointF(d.left, d.bottom - 1)}));
     outline.closeSubpath();
     if (path_.active) {
+        Materialize();
         path_.path.addPath(outline);
         return true;
     }
@@ -557,6 +686,7 @@ bool Dc::RoundRect(int left, int top, int right, int bottom, int width, int heig
     QPainterPath p;
     p.addRoundedRect(QRectF(d.left, d.top, w, h), rx, ry);
     if (path_.active) {
+        Materialize();
         path_.path.addPath(p);
         return true;
     }
@@ -583,6 +713,7 @@ bool Dc::Ellipse(int left, int top, int right, int bottom) {
     QPainterPath p;
     p.addEllipse(QRectF(d.left, d.top, double(d.Width() - 1), double(d.Height() - 1)));
     if (path_.active) {
+        Materialize();
         path_.path.addPath(p);
         return true;
     }
@@ -604,6 +735,11 @@ void Dc::FillRect(const Rect& r, const Brush& brush) {
 bool Dc::BeginPath() {
     path_ = PathState{};
     path_.active = true;
+    if (g_shortcuts) {
+        if (!linePath_) linePath_ = std::make_unique<LinePath>();
+        linePath_->Clear();
+        path_.light = true;
+    }
     return true;
 }
 
@@ -620,6 +756,15 @@ bool Dc::AbortPath() {
 }
 
 bool Dc::CloseFigure() {
+    if (path_.active && path_.light) {
+        LinePath& lp = *linePath_;
+        if (lp.elementCount() == 0) return false;
+        const QPointF s = lp.e[lp.lastMove].p;
+        if (lp.e.back().p != s) lp.lineTo(s);
+        lp.closeSubpath();
+        lp.moveTo(Dev(st_.pos));
+        return true;
+    }
     if (!path_.active || path_.path.elementCount() == 0) return false;
     int start = path_.path.elementCount() - 1;
     while (start > 0 && !path_.path.elementAt(start).isMoveTo()) --start;
@@ -655,6 +800,7 @@ QPainterPath Tidy(const QPainterPath& in) {
 bool Dc::StrokePath() {
     if (recording_) return true;
     if (!path_.closed) return false;
+    Materialize();
     const QPainterPath p = Tidy(path_.path);
     path_ = PathState{};
     return StrokeDevicePath(p);
@@ -663,6 +809,7 @@ bool Dc::StrokePath() {
 bool Dc::FillPath() {
     if (recording_) return true;
     if (!path_.closed) return false;
+    Materialize();
     const QPainterPath p = Tidy(path_.path);
     path_ = PathState{};
     return FillDevicePath(p, st_.brush);
@@ -671,6 +818,7 @@ bool Dc::FillPath() {
 bool Dc::StrokeAndFillPath() {
     if (recording_) return true;
     if (!path_.closed) return false;
+    Materialize();
     QPainterPath p = Tidy(path_.path);
     path_ = PathState{};
     FillDevicePath(p, st_.brush);
@@ -716,6 +864,18 @@ bool LineSubpaths(const QPainterPath& p, QPolygon& all, std::vector<QPoint>& sta
 
 std::optional<QRegion> Dc::PathToRegion() {
     if (!path_.closed) return std::nullopt;
+    if (path_.light) {
+        path_ = PathState{};
+        QPolygon all;
+        std::vector<QPoint> starts;
+        if (linePath_->hasData) {
+            all.reserve(qsizetype(2 * linePath_->e.size() + 2));
+            linePath_->Subpaths(all, starts);
+        }
+        for (auto it = starts.rbegin(); it != starts.rend(); ++it) all << *it;
+        all = ClipPolygon(all, RegionLimit());
+        return PolygonRegion(all, st_.fillMode);
+    }
     const QPainterPath taken = std::move(path_.path);
     path_ = PathState{};
     // One polygon holds every subpath: each is walked from its first point and back, and

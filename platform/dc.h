@@ -386,7 +386,13 @@ private:
         // back only over what came after, so a long polyline is not walked again per line.
         int subpathStart = 0;
         int seen = 0;
+        // Moves and lines alone are kept in linePath_ as `path` would hold them, until
+        // something needs `path` itself (see LinePath in dc.cpp).
+        bool light = false;
     };
+    struct LinePath;
+    // The path's moves and lines while it is light.
+    void Materialize();
 
     void Init();
     QPointF Dev(Point p) const;
@@ -447,6 +453,7 @@ private:
     std::vector<State> saved_;
     std::unique_ptr<QPen> hairline_;
     PathState path_;
+    std::unique_ptr<LinePath> linePath_;  // kept from path to path for its room
     QPainter* painter_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
     QImage* image_ = nullptr;
