@@ -4,6 +4,8 @@
 // must stay flat from 10,000 to 1,000,000.
 #include <benchmark/benchmark.h>
 
+#include "bench/min_statistic.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QWidget>
@@ -56,7 +58,8 @@ void BM_WriteFigures(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.bytes.size()));
     state.counters["bytes"] = double(doc.bytes.size());
 }
-BENCHMARK(BM_WriteFigures)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFigures)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 // A write into a buffer of its own, as a one-off write (a save, a copy) makes it: at 1M
 // figures the system's fresh pages for the 250 MB are a third of the time.
@@ -65,7 +68,8 @@ void BM_WriteFiguresFreshBuffer(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(WriteDocument(doc.list));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.bytes.size()));
 }
-BENCHMARK(BM_WriteFiguresFreshBuffer)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFiguresFreshBuffer)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 void BM_ReadFigures(benchmark::State& state) {
     Document doc(int(state.range(0)));
@@ -79,7 +83,8 @@ void BM_ReadFigures(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.bytes.size()));
 }
-BENCHMARK(BM_ReadFigures)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFigures)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 // The floor under reading: making the same figures (their default state, kinds set) and
 // nothing else, counted against the bytes the read would take in.
@@ -101,7 +106,8 @@ void BM_ReadFloorCreateFigures(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(size));
 }
-BENCHMARK(BM_ReadFloorCreateFigures)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloorCreateFigures)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 // The floors under writing: putting the same bytes into buffers kept as BM_WriteFigures
 // keeps them, and into a new buffer each time.
@@ -116,7 +122,8 @@ void BM_WriteFloorCopyBytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.bytes.size()));
 }
-BENCHMARK(BM_WriteFloorCopyBytes)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFloorCopyBytes)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 void BM_WriteFloorCopyBytesFreshBuffer(benchmark::State& state) {
     const Document doc(int(state.range(0)));
@@ -127,7 +134,8 @@ void BM_WriteFloorCopyBytesFreshBuffer(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.bytes.size()));
 }
-BENCHMARK(BM_WriteFloorCopyBytesFreshBuffer)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFloorCopyBytesFreshBuffer)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 // Start-up to the first paint: a view made, the example document read and the window shown
 // and painted, beside a bare Qt window shown and painted.

@@ -4,6 +4,8 @@
 // 3030 pixels at 100 %; the window is 800 x 600 pixels onto the top left of it.
 #include <benchmark/benchmark.h>
 
+#include "bench/min_statistic.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -172,7 +174,8 @@ void BM_PaintPage(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_PaintPage)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPage)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 // The first paint of figures just made or read, as when a document opens in the running
 // editor: the figures are new, but the process has painted before (Qt's font database and
@@ -193,7 +196,8 @@ void BM_PaintPageFirst(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PaintPageFirst)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPageFirst)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 void BM_PaintPageRawQPainter(benchmark::State& state) {
     const int which = int(state.range(0));
@@ -209,6 +213,7 @@ void BM_PaintPageRawQPainter(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_PaintPageRawQPainter)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPageRawQPainter)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 }  // namespace

@@ -257,6 +257,9 @@ int Dc::DeviceStrokeWidth() const {
 }
 
 const QPen& Dc::HairlinePen(Colour colour) {
+    // Asked for every segment drawn: the colour is compared as given, not as a QColor.
+    if (hairline_ && hairlineColour_ == colour) return *hairline_;
+    hairlineColour_ = colour;
     const QColor c = ToQColor(colour);
     if (!hairline_ || hairline_->color() != c) {
         hairline_ = std::make_unique<QPen>(c);

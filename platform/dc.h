@@ -452,6 +452,7 @@ private:
     State st_;
     std::vector<State> saved_;
     std::unique_ptr<QPen> hairline_;
+    Colour hairlineColour_ = 0;  // what hairline_ was last asked for
     PathState path_;
     std::unique_ptr<LinePath> linePath_;  // kept from path to path for its room
     QPainter* painter_ = nullptr;

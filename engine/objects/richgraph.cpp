@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <algorithm>
+#include <array>
 
 #include "engine/drawing/adjusters.h"
 #include "engine/objects/text_entry.h"
@@ -296,6 +297,20 @@ std::unique_ptr<plat::OutlineRecording> CRichGraph::MakeMetafile() {
     return recording;
 }
 
+bool CRichGraph::ReadsRememberedPointsCached(const DrawProgramFigure& figure) const {
+    // The table's programs never change: each is walked once in the process.
+    const PredefinedFigure* pf = Predefined();
+    if (!pf || GetProperty(PROPKEY_PROGRAM, nullptr)) return ReadsRememberedPoints(figure);
+    static std::array<std::int8_t, PREDEFINED_FIGURE_COUNT> known = [] {
+        std::array<std::int8_t, PREDEFINED_FIGURE_COUNT> a;
+        a.fill(-1);
+        return a;
+    }();
+    std::int8_t& k = known[std::size_t(PredefinedIndex)];
+    if (k < 0) k = ReadsRememberedPoints(figure) ? 1 : 0;
+    return k == 1;
+}
+
 std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode) const {
     if (!ctx.dc) return std::nullopt;
     plat::Dc& dc = *ctx.dc;
@@ -322,7 +337,7 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode)
     dc.MoveTo(position);
     // A program that reads remembered points draws what the runs before it left there, so
     // its region is not kept.
-    if (keepable && !ReadsRememberedPoints(figure)) {
+    if (keepable && !ReadsRememberedPointsCached(figure)) {
         if (!keptRegions_) keptRegions_ = std::make_unique<KeptRegion[]>(2);
         KeptRegion& k = keptRegions_[slot];
         k.valid = true;

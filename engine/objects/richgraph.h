@@ -115,6 +115,9 @@ private:
     // ClosedPathIsWholeOutline of the program, answered from the kept outline region's
     // program when it is the same.
     bool ClosedPathIsOutline(std::span<const std::uint8_t> program) const;
+    // ReadsRememberedPoints of the program ProgramRegion ran, remembered per kind for the
+    // table's programs.
+    bool ReadsRememberedPointsCached(const DrawProgramFigure& figure) const;
     plat::Font BoxFont(const DrawActionView& box) const;
 
     // The last region built for each of the two region modes, with everything it was built
