@@ -396,23 +396,32 @@ struct Dc::LinePath {
     }
     // As LineSubpaths takes them from the path: each subpath walked from its first point and
     // back to it, a move that another move follows (or that ends the path) starting nothing.
-    void Subpaths(QPolygon& all, std::vector<QPoint>& starts) const {
+    // Written through a pointer into room made for the most it can take (every element, a
+    // closing point per subpath and the starts walked back), then cut to what was written.
+    void Subpaths(QPolygon& all) const {
         const std::size_t n = e.size();
+        all.resize(qsizetype(3 * n + 1));
+        QPoint* out = all.data();
+        QPoint* const begin = out;
+        std::size_t starts = 0;
+        QPoint* startList = out + 2 * n + 1;  // the starts, kept behind the room for the walk
         bool open = false;
         QPoint first;
         for (std::size_t i = 0; i < n; ++i) {
             if (e[i].move) {
                 if (i + 1 >= n || e[i + 1].move) continue;
-                if (open) all << first;
+                if (open) *out++ = first;
                 first = e[i].p.toPoint();
-                starts.push_back(first);
-                all << first;
+                startList[starts++] = first;
+                *out++ = first;
                 open = true;
             } else {
-                all << e[i].p.toPoint();
+                *out++ = e[i].p.toPoint();
             }
         }
-        if (open) all << first;
+        if (open) *out++ = first;
+        for (std::size_t k = starts; k-- > 0;) *out++ = startList[k];
+        all.resize(qsizetype(out - begin));
     }
     void ReplayInto(QPainterPath& path) const {
         for (const Element& x : e) {
@@ -870,12 +879,7 @@ std::optional<QRegion> Dc::PathToRegion() {
     if (path_.light) {
         path_ = PathState{};
         QPolygon all;
-        std::vector<QPoint> starts;
-        if (linePath_->hasData) {
-            all.reserve(qsizetype(2 * linePath_->e.size() + 2));
-            linePath_->Subpaths(all, starts);
-        }
-        for (auto it = starts.rbegin(); it != starts.rend(); ++it) all << *it;
+        if (linePath_->hasData) linePath_->Subpaths(all);
         all = ClipPolygon(all, RegionLimit());
         return PolygonRegion(all, st_.fillMode);
     }
