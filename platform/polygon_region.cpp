@@ -203,7 +203,7 @@ public:
     }
     // Pair k of all, on scanline y; `rowEnds` when the next pair is on another scanline or
     // there is none.
-    [[gnu::always_inline]] void Pair(std::size_t k, int x1, int x2, int y, bool rowEnds) {
+    void Pair(std::size_t k, int x1, int x2, int y, bool rowEnds) {
         if (x2 != x1) {
             if (!row_.empty() && row_.back().second == x1)
                 row_.back().second = x2;
