@@ -434,6 +434,7 @@ struct Dc::LinePath {
 };
 
 void Dc::Materialize() {
+    if (strokeRecording_) strokeRecording_->usable = false;
     if (!path_.light) return;
     path_.light = false;
     path_.path = QPainterPath();
@@ -447,6 +448,7 @@ Point Dc::MoveTo(int x, int y) {
     if (recording_) {
         Recording(OutlineRecord::Move, &st_.pos, 1);
     } else if (path_.active) {
+        if (strokeRecording_) strokeRecording_->moved = true;
         if (path_.light)
             linePath_->moveTo(Dev(st_.pos));
         else
@@ -465,6 +467,10 @@ bool Dc::LineTo(int x, int y) {
         LinePath& lp = *linePath_;
         if (lp.elementCount() == 0) lp.moveTo(Dev(from));
         const QPointF to = Dev(st_.pos);
+        if (strokeRecording_) {
+            strokeRecording_->strokes.push_back({Dev(from), to, {}});
+            strokeRecording_->fromStart |= !strokeRecording_->moved;
+        }
         const std::size_t start = lp.lastMove;
         const QPointF s = lp.e[start].p;
         lp.lineTo(to);
@@ -496,7 +502,10 @@ bool Dc::LineTo(int x, int y) {
         }
         return true;
     }
-    const QPointF a = Dev(from), b = Dev(st_.pos);
+    return StrokeDeviceLine(Dev(from), Dev(st_.pos));
+}
+
+bool Dc::StrokeDeviceLine(QPointF a, QPointF b) {
     // A lone segment under the hairline pen is stroked as a line, which the painter draws
     // exactly as the two-point path, without building one. A segment of no length stays a
     // path: as a line it would be drawn as a point.
@@ -555,7 +564,7 @@ void AddFlattenedCubic(Path& p, QPointF c1, QPointF c2, QPointF end) {
 // A run drawn at once is flattened into a polygon, which becomes the path whole: the same
 // points as a path built line by line (which drops a line to where it already is), without
 // the cost of building it so.
-bool Dc::StrokeFlattened(QPointF start, const Point* pts, std::size_t n) {
+QPolygonF Dc::FlattenedRun(QPointF start, const Point* pts, std::size_t n) const {
     QPolygonF poly;
     poly.reserve(qsizetype(1 + n / 3 * 24));
     poly << start;
@@ -563,6 +572,14 @@ bool Dc::StrokeFlattened(QPointF start, const Point* pts, std::size_t n) {
         FlattenCubic(poly.last(), Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]), [&poly](QPointF r) {
             if (r != poly.last()) poly << r;
         });
+    return poly;
+}
+
+bool Dc::StrokeFlattened(QPointF start, const Point* pts, std::size_t n) {
+    return StrokeFlattenedPolygon(FlattenedRun(start, pts, n));
+}
+
+bool Dc::StrokeFlattenedPolygon(const QPolygonF& poly) {
     // Under the hairline pen the polygon goes to the painter as it is, which strokes the
     // points it would take from a path made of them, without the path.
     if (painter_ && poly.size() >= 2 && st_.pen.style == PS_SOLID && !st_.pen.geometric && DeviceStrokeWidth() == 1) {
@@ -588,6 +605,17 @@ bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     if (path_.active && path_.light) {
         LinePath& lp = *linePath_;
         if (lp.elementCount() == 0) lp.moveTo(Dev(from));
+        const QPointF start = Dev(from);
+        if (strokeRecording_ && lp.currentPosition() == start) {
+            // The run flattened once, for the stroke it would draw and for the path: both
+            // take the same points from the same start.
+            QPolygonF poly = FlattenedRun(start, pts, n);
+            for (qsizetype i = 1; i < poly.size(); ++i) lp.lineTo(poly[i]);
+            strokeRecording_->strokes.push_back({{}, {}, std::move(poly)});
+            strokeRecording_->fromStart |= !strokeRecording_->moved;
+            return true;
+        }
+        if (strokeRecording_) strokeRecording_->usable = false;
         for (std::size_t i = 0; i + 2 < n; i += 3) AddFlattenedCubic(lp, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
         return true;
     }
@@ -608,6 +636,7 @@ bool Dc::PolyBezier(const Point* pts, std::size_t n) {
     }
     if (!path_.active && g_shortcuts) return StrokeFlattened(Dev(pts[0]), pts + 1, n - 1);
     if (path_.active && path_.light) {
+        if (strokeRecording_) strokeRecording_->usable = false;
         LinePath& lp = *linePath_;
         lp.moveTo(Dev(pts[0]));
         for (std::size_t i = 1; i + 2 < n; i += 3) AddFlattenedCubic(lp, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
@@ -629,6 +658,7 @@ bool Dc::Polyline(const Point* pts, std::size_t n) {
         return true;
     }
     if (path_.active && path_.light) {
+        if (strokeRecording_) strokeRecording_->usable = false;
         LinePath& lp = *linePath_;
         lp.moveTo(Dev(pts[0]));
         for (std::size_t i = 1; i < n; ++i) lp.lineTo(Dev(pts[i]));
@@ -765,6 +795,17 @@ bool Dc::EndPath() {
 bool Dc::AbortPath() {
     path_ = PathState{};
     return true;
+}
+
+void Dc::DrawStrokes(const StrokeRecording& recording) {
+    for (const StrokeRecording::Stroke& st : recording.strokes) {
+        if (!st.curve.isEmpty())
+            StrokeFlattenedPolygon(st.curve);
+        else
+            StrokeDeviceLine(st.from, st.to);
+    }
+    // A run that neither moved nor drew left the pen where it was.
+    if (recording.moved || !recording.strokes.empty()) st_.pos = recording.endPosition;
 }
 
 bool Dc::CloseFigure() {

@@ -265,6 +265,26 @@ public:
     unsigned GetTextAlign() const { return st_.textAlign; }
 
     // ---- lines and curves from the current position
+    // The strokes a run in a path would have drawn outside one, kept while the path is
+    // built (RecordStrokes) and drawn later by DrawStrokes, as the same run drawing them
+    // would: a figure's program is run once for its region and its outline. Only lone
+    // lines and curve runs are kept; anything else a run draws makes the recording unusable
+    // (`usable` false), and the caller runs the program instead.
+    struct StrokeRecording {
+        struct Stroke {  // device pixels
+            QPointF from, to;  // a line, when there is no curve
+            QPolygonF curve;   // a curve run, flattened
+        };
+        std::vector<Stroke> strokes;
+        Point startPosition{};
+        Point endPosition{};
+        bool usable = true;
+        bool moved = false;      // the run has moved the pen
+        bool fromStart = false;  // a stroke began where the pen was before the run
+    };
+    void RecordStrokes(StrokeRecording* into) { strokeRecording_ = into; }
+    void DrawStrokes(const StrokeRecording& recording);
+
     Point MoveTo(int x, int y);
     Point MoveTo(Point p) { return MoveTo(p.x, p.y); }
     bool LineTo(int x, int y);
@@ -407,6 +427,12 @@ private:
     bool StrokeDevicePath(const QPainterPath& path);
     // Strokes the Bezier run pts[0..n) from start (device), flattened as the paths are.
     bool StrokeFlattened(QPointF start, const Point* pts, std::size_t n);
+    // The curve run from start through the Bezier points, flattened as StrokeFlattened
+    // flattens it.
+    QPolygonF FlattenedRun(QPointF start, const Point* pts, std::size_t n) const;
+    bool StrokeFlattenedPolygon(const QPolygonF& poly);
+    // LineTo's stroke, between device points.
+    bool StrokeDeviceLine(QPointF a, QPointF b);
     // The pen's width in device pixels as the stroke draws it.
     int DeviceStrokeWidth() const;
     // The one-pixel solid pen that most outlines use, kept so that selecting it again is
@@ -455,6 +481,7 @@ private:
     Colour hairlineColour_ = 0;  // what hairline_ was last asked for
     PathState path_;
     std::unique_ptr<LinePath> linePath_;  // kept from path to path for its room
+    StrokeRecording* strokeRecording_ = nullptr;
     QPainter* painter_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
     QImage* image_ = nullptr;

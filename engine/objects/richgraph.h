@@ -137,7 +137,12 @@ private:
         // Whether the closed path of `program` is its whole outline, once asked.
         bool closedKnown = false;
         bool closedIsWhole = false;
+        // The outline's strokes (slot 0 only), and whether the program draws arrow lines.
+        plat::Dc::StrokeRecording strokes{{}, {}, {}, false, false, false};
+        int arrows = 0;
     };
+    // The kept region of the slot if it was built for this placement, program and mapping.
+    const KeptRegion* Kept(int slot, const ViewDrawContext& ctx, const DrawProgramFigure& figure) const;
     // DRAW_RUN_OUTLINE, DRAW_RUN_CLOSEDPATH; made at the first paint, so that a figure never
     // painted (most of a large document) carries one pointer for them.
     mutable std::unique_ptr<KeptRegion[]> keptRegions_;
