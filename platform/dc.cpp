@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <limits>
 
 namespace plat {
@@ -468,8 +469,8 @@ bool Dc::LineTo(int x, int y) {
         if (lp.elementCount() == 0) lp.moveTo(Dev(from));
         const QPointF to = Dev(st_.pos);
         if (strokeRecording_) {
-            strokeRecording_->strokes.push_back({Dev(from), to, {}});
-            strokeRecording_->fromStart |= !strokeRecording_->moved;
+            const QPointF line[2] = {Dev(from), to};
+            RecordStroke(line, 2, false);
         }
         const std::size_t start = lp.lastMove;
         const QPointF s = lp.e[start].p;
@@ -611,8 +612,7 @@ bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
             // take the same points from the same start.
             QPolygonF poly = FlattenedRun(start, pts, n);
             for (qsizetype i = 1; i < poly.size(); ++i) lp.lineTo(poly[i]);
-            strokeRecording_->strokes.push_back({{}, {}, std::move(poly)});
-            strokeRecording_->fromStart |= !strokeRecording_->moved;
+            RecordStroke(poly.constData(), std::size_t(poly.size()), true);
             return true;
         }
         if (strokeRecording_) strokeRecording_->usable = false;
@@ -797,12 +797,33 @@ bool Dc::AbortPath() {
     return true;
 }
 
+void Dc::RecordStroke(const QPointF* run, std::size_t n, bool curve) {
+    StrokeRecording& r = *strokeRecording_;
+    r.fromStart |= !r.moved;
+    r.strokes.push_back({std::uint32_t(r.points.size()), std::uint32_t(n), curve});
+    for (const QPointF& p : std::span<const QPointF>(run, n)) {
+        const QPoint whole = p.toPoint();
+        // Device points are whole pixels here; anything else is not kept.
+        if (QPointF(whole) != p) r.usable = false;
+        r.points.push_back(whole);
+    }
+}
+
+void Dc::FinishRecording(StrokeRecording& recording) {
+    recording.strokes.shrink_to_fit();
+    recording.points.shrink_to_fit();
+}
+
 void Dc::DrawStrokes(const StrokeRecording& recording) {
     for (const StrokeRecording::Stroke& st : recording.strokes) {
-        if (!st.curve.isEmpty())
-            StrokeFlattenedPolygon(st.curve);
-        else
-            StrokeDeviceLine(st.from, st.to);
+        const QPoint* p = recording.points.data() + st.first;
+        if (!st.curve) {
+            StrokeDeviceLine(QPointF(p[0]), QPointF(p[1]));
+            continue;
+        }
+        strokeRun_.resize(qsizetype(st.count));
+        for (std::uint32_t i = 0; i < st.count; ++i) strokeRun_[qsizetype(i)] = QPointF(p[i]);
+        StrokeFlattenedPolygon(strokeRun_);
     }
     // A run that neither moved nor drew left the pen where it was.
     if (recording.moved || !recording.strokes.empty()) st_.pos = recording.endPosition;

@@ -271,11 +271,13 @@ public:
     // lines and curve runs are kept; anything else a run draws makes the recording unusable
     // (`usable` false), and the caller runs the program instead.
     struct StrokeRecording {
-        struct Stroke {  // device pixels
-            QPointF from, to;  // a line, when there is no curve
-            QPolygonF curve;   // a curve run, flattened
+        // A stroke is a run of `points`: the two ends of a line, or a curve run flattened.
+        struct Stroke {
+            std::uint32_t first = 0, count = 0;
+            bool curve = false;
         };
         std::vector<Stroke> strokes;
+        std::vector<QPoint> points;  // device pixels, which the lines and flattened runs fall on
         Point startPosition{};
         Point endPosition{};
         bool usable = true;
@@ -283,6 +285,8 @@ public:
         bool fromStart = false;  // a stroke began where the pen was before the run
     };
     void RecordStrokes(StrokeRecording* into) { strokeRecording_ = into; }
+    // Trims the recording's room once it is complete.
+    static void FinishRecording(StrokeRecording& recording);
     void DrawStrokes(const StrokeRecording& recording);
 
     Point MoveTo(int x, int y);
@@ -433,6 +437,7 @@ private:
     bool StrokeFlattenedPolygon(const QPolygonF& poly);
     // LineTo's stroke, between device points.
     bool StrokeDeviceLine(QPointF a, QPointF b);
+    void RecordStroke(const QPointF* run, std::size_t n, bool curve);
     // The pen's width in device pixels as the stroke draws it.
     int DeviceStrokeWidth() const;
     // The one-pixel solid pen that most outlines use, kept so that selecting it again is
@@ -482,6 +487,7 @@ private:
     PathState path_;
     std::unique_ptr<LinePath> linePath_;  // kept from path to path for its room
     StrokeRecording* strokeRecording_ = nullptr;
+    QPolygonF strokeRun_;  // a kept curve run as the painter takes it, its room reused
     QPainter* painter_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
     QImage* image_ = nullptr;

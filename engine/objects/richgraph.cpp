@@ -353,8 +353,10 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode)
         k.program.assign(figure.program.begin(), figure.program.end());
         k.region = region;
         k.closedKnown = false;
-        if (record)
+        if (record) {
+            plat::Dc::FinishRecording(strokes);
             k.strokes = std::move(strokes);
+        }
         else
             k.strokes.usable = false;
         k.arrows = arrows;

@@ -138,7 +138,7 @@ private:
         bool closedKnown = false;
         bool closedIsWhole = false;
         // The outline's strokes (slot 0 only), and whether the program draws arrow lines.
-        plat::Dc::StrokeRecording strokes{{}, {}, {}, false, false, false};
+        plat::Dc::StrokeRecording strokes{{}, {}, {}, {}, false, false, false};
         int arrows = 0;
     };
     // The kept region of the slot if it was built for this placement, program and mapping.
