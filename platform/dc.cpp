@@ -800,18 +800,29 @@ bool Dc::AbortPath() {
 void Dc::RecordStroke(const QPointF* run, std::size_t n, bool curve) {
     StrokeRecording& r = *strokeRecording_;
     r.fromStart |= !r.moved;
-    r.strokes.push_back({std::uint32_t(r.points.size()), std::uint32_t(n), curve});
+    const std::size_t at = r.points.size();
+    r.strokes.push_back({std::uint32_t(at), std::uint32_t(n), curve});
+    r.points.resize(at + n);
+    QPoint* out = r.points.data() + at;
     for (const QPointF& p : std::span<const QPointF>(run, n)) {
-        const QPoint whole = p.toPoint();
-        // Device points are whole pixels here; anything else is not kept.
-        if (QPointF(whole) != p) r.usable = false;
-        r.points.push_back(whole);
+        // Device points are whole pixels here, well inside the int range (the mapping
+        // saturates); anything else is not kept.
+        const double x = p.x(), y = p.y();
+        if (!(std::abs(x) < 2e9 && std::abs(y) < 2e9) || double(int(x)) != x || double(int(y)) != y) {
+            r.usable = false;
+            *out++ = QPoint();
+            continue;
+        }
+        *out++ = QPoint(int(x), int(y));
     }
 }
 
 void Dc::FinishRecording(StrokeRecording& recording) {
-    recording.strokes.shrink_to_fit();
-    recording.points.shrink_to_fit();
+    // Room beyond a quarter again is given back; less is not worth the copy.
+    if (recording.points.capacity() > recording.points.size() + recording.points.size() / 4)
+        recording.points.shrink_to_fit();
+    if (recording.strokes.capacity() > recording.strokes.size() + recording.strokes.size() / 4)
+        recording.strokes.shrink_to_fit();
 }
 
 void Dc::DrawStrokes(const StrokeRecording& recording) {
