@@ -216,6 +216,23 @@ public:
             row_.clear();
         }
     }
+    // A scanline of one pair, as Pair(k, x1, x2, y, true) takes it: most scanlines of a
+    // figure's outline are one span.
+    void OnlyPair(int x1, int x2, int y) {
+        if (x1 == x2) return;
+        const std::size_t n = out_.size();
+        if (n - lastRow_ == 1 && n > first_ && !(extending_ && extendTo_ + 1 != y) &&
+            (extending_ || out_[lastRow_].top() + 1 == y) && out_[lastRow_].left() == x1 &&
+            out_[lastRow_].right() == x2 - 1) {
+            extendTo_ = y;
+            extending_ = true;
+            return;
+        }
+        Lengthen();
+        lastRow_ = n;
+        out_.emplace_back(x1, y, x2 - x1, 1);
+        extending_ = false;
+    }
     void Finish() { Lengthen(); }
 
 private:
@@ -314,6 +331,13 @@ void AlternateRects(const QPoint* pts, std::size_t n, std::vector<QRect>& out, S
         const std::int64_t end = s.rowStart[r];
         int* x = s.xs.data() + begin;
         const int count = int(end - begin);
+        if (count == 2) {
+            const int y = int(std::int64_t{yMin} + std::int64_t(r));
+            rects.OnlyPair(std::min(x[0], x[1]), std::max(x[0], x[1]), y);
+            ++k;
+            begin = end;
+            continue;
+        }
         for (int i = 1; i < count; ++i) {
             const int v = x[i];
             int j = i;
