@@ -34,10 +34,11 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
-# The in-process benchmarks, each beside its floor (bench/README.md). Pass BENCH_ARGS, e.g.
+# The in-process benchmarks, each beside its floor (bench/README.md): 5 repetitions taken in
+# random interleaved order, reported as mean, median and min. Pass BENCH_ARGS, e.g.
 # BENCH_ARGS=--benchmark_filter=Paint. The side-by-side with other programs is
 # bench/compare-peers.
-BENCH_ARGS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 bench: build
 	QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 QT_ENABLE_HIGHDPI_SCALING=0 $(BUILD)/bench/ostrand_bench $(BENCH_ARGS)
 

@@ -4,6 +4,8 @@
 // must stay flat from 10,000 to 1,000,000.
 #include <benchmark/benchmark.h>
 
+#include "bench/min_statistic.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QWidget>
@@ -41,13 +43,33 @@ struct Document {
     plat::Bytes bytes;
 };
 
+// The document written as the canvas writes it for every read of its content (the undo
+// history reads it after every edit): into the buffer of the content before the last, the
+// two buffers taking turns.
 void BM_WriteFigures(benchmark::State& state) {
     Document doc(int(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(WriteDocument(doc.list));
+    plat::Bytes content, spare;
+    for (auto _ : state) {
+        plat::Bytes written = WriteDocument(doc.list, std::move(spare));
+        spare = std::move(content);
+        content = std::move(written);
+        benchmark::DoNotOptimize(content.data());
+    }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.bytes.size()));
     state.counters["bytes"] = double(doc.bytes.size());
 }
-BENCHMARK(BM_WriteFigures)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFigures)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
+
+// A write into a buffer of its own, as a one-off write (a save, a copy) makes it: at 1M
+// figures the system's fresh pages for the 250 MB are a third of the time.
+void BM_WriteFiguresFreshBuffer(benchmark::State& state) {
+    Document doc(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(WriteDocument(doc.list));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.bytes.size()));
+}
+BENCHMARK(BM_WriteFiguresFreshBuffer)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 void BM_ReadFigures(benchmark::State& state) {
     Document doc(int(state.range(0)));
@@ -61,7 +83,8 @@ void BM_ReadFigures(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.bytes.size()));
 }
-BENCHMARK(BM_ReadFigures)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFigures)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 // The floor under reading: making the same figures (their default state, kinds set) and
 // nothing else, counted against the bytes the read would take in.
@@ -83,10 +106,26 @@ void BM_ReadFloorCreateFigures(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(size));
 }
-BENCHMARK(BM_ReadFloorCreateFigures)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFloorCreateFigures)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
-// The floor under writing: putting the same bytes into a new buffer.
+// The floors under writing: putting the same bytes into buffers kept as BM_WriteFigures
+// keeps them, and into a new buffer each time.
 void BM_WriteFloorCopyBytes(benchmark::State& state) {
+    const Document doc(int(state.range(0)));
+    plat::Bytes content, spare;
+    for (auto _ : state) {
+        spare.resize(doc.bytes.size());
+        std::memcpy(spare.data(), doc.bytes.data(), spare.size());
+        std::swap(spare, content);
+        benchmark::DoNotOptimize(content.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.bytes.size()));
+}
+BENCHMARK(BM_WriteFloorCopyBytes)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
+
+void BM_WriteFloorCopyBytesFreshBuffer(benchmark::State& state) {
     const Document doc(int(state.range(0)));
     for (auto _ : state) {
         plat::Bytes out(doc.bytes.size());
@@ -95,7 +134,8 @@ void BM_WriteFloorCopyBytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(doc.bytes.size()));
 }
-BENCHMARK(BM_WriteFloorCopyBytes)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFloorCopyBytesFreshBuffer)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 // Start-up to the first paint: a view made, the example document read and the window shown
 // and painted, beside a bare Qt window shown and painted.

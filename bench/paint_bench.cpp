@@ -4,6 +4,8 @@
 // 3030 pixels at 100 %; the window is 800 x 600 pixels onto the top left of it.
 #include <benchmark/benchmark.h>
 
+#include "bench/min_statistic.h"
+
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -172,13 +174,17 @@ void BM_PaintPage(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_PaintPage)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPage)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
-// The first paint of figures just made or read, as when a document opens.
+// The first paint of figures just made or read, as when a document opens in the running
+// editor: the figures are new, but the process has painted before (Qt's font database and
+// the fonts are set up once per process), as the floor has too.
 void BM_PaintPageFirst(benchmark::State& state) {
     const int which = int(state.range(0));
     int w, h;
     Dimensions(which, w, h);
+    GridView(which == 1 ? kEllipses : kMixed, w, h).view.RenderClientArea();
     for (auto _ : state) {
         state.PauseTiming();
         auto grid = std::make_unique<GridView>(which == 1 ? kEllipses : kMixed, w, h);
@@ -190,7 +196,8 @@ void BM_PaintPageFirst(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PaintPageFirst)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPageFirst)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 void BM_PaintPageRawQPainter(benchmark::State& state) {
     const int which = int(state.range(0));
@@ -198,11 +205,15 @@ void BM_PaintPageRawQPainter(benchmark::State& state) {
     Dimensions(which, w, h);
     GridView grid(which == 1 ? kEllipses : kMixed, w, h);
     const RawPage raw(grid.view, w, h);
+    // Warmed up as the view's paints are, outside what is counted: the first paint in the
+    // process sets up Qt's font database, most of a small window's paint.
+    raw.Paint();
     for (auto _ : state) {
         QImage image = PaintRaw(raw);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_PaintPageRawQPainter)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPageRawQPainter)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
 
 }  // namespace

@@ -42,6 +42,13 @@ inline void StoreLE16(std::uint8_t* p, std::uint16_t v) {
 class ByteWriter {
 public:
     ByteWriter() = default;
+    // Writes into the room `reuse` already has (what it held is dropped): a buffer that is
+    // written again and again, like a document after every edit, then takes no fresh pages
+    // from the system each time, which for a large document costs more than the writing.
+    explicit ByteWriter(Bytes&& reuse) : buf_(std::move(reuse)) {
+        buf_.clear();
+        Rebase(0);
+    }
     ByteWriter(const ByteWriter& other) : buf_(other.base_, other.cur_) { Rebase(buf_.size()); }
     ByteWriter(ByteWriter&& other) noexcept { *this = std::move(other); }
     ByteWriter& operator=(const ByteWriter& other) {

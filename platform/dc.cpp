@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 #include "platform/numbers.h"
+#include "platform/polygon_region.h"
 
 #include <QColorSpace>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <limits>
 
 namespace plat {
@@ -254,6 +256,9 @@ int Dc::DeviceStrokeWidth() const {
 }
 
 const QPen& Dc::HairlinePen(Colour colour) {
+    // Asked for every segment drawn: the colour is compared as given, not as a QColor.
+    if (hairline_ && hairlineColour_ == colour) return *hairline_;
+    hairlineColour_ = colour;
     const QColor c = ToQColor(colour);
     if (!hairline_ || hairline_->color() != c) {
         hairline_ = std::make_unique<QPen>(c);
@@ -334,13 +339,119 @@ void EnsureSubpath(QPainterPath& path, bool& needMove, QPointF at) {
 }
 }  // namespace
 
+// A path of moves and lines held as QPainterPath holds it, element for element: a path
+// begins with a move to (0, 0) once it has anything, a move after a move replaces it, a line
+// to where the path already is adds nothing, and closing adds the line back to where the
+// subpath began. Building a region from a figure's program appends a point at a time, and
+// QPainterPath's appends cost many times what these do; the path itself is made only when
+// a step needs it (Materialize).
+struct Dc::LinePath {
+    struct Element {
+        QPointF p;
+        bool move;
+    };
+    std::vector<Element> e;
+    bool hasData = false;
+    bool requireMove = false;
+    std::size_t subpath = 0;  // where the current subpath began
+    std::size_t lastMove = 0;
+
+    void Clear() {
+        e.clear();
+        hasData = requireMove = false;
+        subpath = lastMove = 0;
+    }
+    void EnsureData() {
+        if (hasData) return;
+        hasData = true;
+        e.push_back({QPointF(0, 0), true});
+    }
+    int elementCount() const { return hasData ? int(e.size()) : 0; }
+    QPointF currentPosition() const { return e.empty() ? QPointF() : e.back().p; }
+    void moveTo(QPointF p) {
+        EnsureData();
+        requireMove = false;
+        if (e.back().move)
+            e.back().p = p;
+        else
+            e.push_back({p, true});
+        subpath = lastMove = e.size() - 1;
+    }
+    void lineTo(QPointF p) {
+        EnsureData();
+        if (requireMove) {
+            e.push_back({e.back().p, true});
+            lastMove = e.size() - 1;
+            requireMove = false;
+        }
+        if (p == e.back().p) return;
+        e.push_back({p, false});
+    }
+    void closeSubpath() {
+        if (!hasData || (e.size() == 1 && e[0].move)) return;
+        requireMove = true;
+        const QPointF first = e[subpath].p;
+        if (first != e.back().p) e.push_back({first, false});
+    }
+    // As LineSubpaths takes them from the path: each subpath walked from its first point and
+    // back to it, a move that another move follows (or that ends the path) starting nothing.
+    // Written through a pointer into room made for the most it can take (every element, a
+    // closing point per subpath and the starts walked back), then cut to what was written.
+    void Subpaths(QPolygon& all) const {
+        const std::size_t n = e.size();
+        all.resize(qsizetype(3 * n + 1));
+        QPoint* out = all.data();
+        QPoint* const begin = out;
+        std::size_t starts = 0;
+        QPoint* startList = out + 2 * n + 1;  // the starts, kept behind the room for the walk
+        bool open = false;
+        QPoint first;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (e[i].move) {
+                if (i + 1 >= n || e[i + 1].move) continue;
+                if (open) *out++ = first;
+                first = e[i].p.toPoint();
+                startList[starts++] = first;
+                *out++ = first;
+                open = true;
+            } else {
+                *out++ = e[i].p.toPoint();
+            }
+        }
+        if (open) *out++ = first;
+        for (std::size_t k = starts; k-- > 0;) *out++ = startList[k];
+        all.resize(qsizetype(out - begin));
+    }
+    void ReplayInto(QPainterPath& path) const {
+        for (const Element& x : e) {
+            if (x.move)
+                path.moveTo(x.p);
+            else
+                path.lineTo(x.p);
+        }
+    }
+};
+
+void Dc::Materialize() {
+    if (strokeRecording_) strokeRecording_->usable = false;
+    if (!path_.light) return;
+    path_.light = false;
+    path_.path = QPainterPath();
+    path_.subpathStart = path_.seen = 0;
+    if (linePath_) linePath_->ReplayInto(path_.path);
+}
+
 Point Dc::MoveTo(int x, int y) {
     const Point old = st_.pos;
     st_.pos = {x, y};
     if (recording_) {
         Recording(OutlineRecord::Move, &st_.pos, 1);
     } else if (path_.active) {
-        path_.path.moveTo(Dev(st_.pos));
+        if (strokeRecording_) strokeRecording_->moved = true;
+        if (path_.light)
+            linePath_->moveTo(Dev(st_.pos));
+        else
+            path_.path.moveTo(Dev(st_.pos));
     }
     return old;
 }
@@ -351,6 +462,23 @@ bool Dc::LineTo(int x, int y) {
     const Point from = st_.pos;
     st_.pos = {x, y};
     if (recording_) return Recording(OutlineRecord::Line, &st_.pos, 1);
+    if (path_.active && path_.light) {
+        LinePath& lp = *linePath_;
+        if (lp.elementCount() == 0) lp.moveTo(Dev(from));
+        const QPointF to = Dev(st_.pos);
+        if (strokeRecording_) {
+            const QPointF line[2] = {Dev(from), to};
+            RecordStroke(line, 2, false);
+        }
+        const std::size_t start = lp.lastMove;
+        const QPointF s = lp.e[start].p;
+        lp.lineTo(to);
+        if (to == s && lp.e.size() - start > 2) {
+            lp.closeSubpath();
+            lp.moveTo(to);
+        }
+        return true;
+    }
     if (path_.active) {
         bool needMove = path_.path.elementCount() == 0;
         EnsureSubpath(path_.path, needMove, Dev(from));
@@ -373,7 +501,10 @@ bool Dc::LineTo(int x, int y) {
         }
         return true;
     }
-    const QPointF a = Dev(from), b = Dev(st_.pos);
+    return StrokeDeviceLine(Dev(from), Dev(st_.pos));
+}
+
+bool Dc::StrokeDeviceLine(QPointF a, QPointF b) {
     // A lone segment under the hairline pen is stroked as a line, which the painter draws
     // exactly as the two-point path, without building one. A segment of no length stays a
     // path: as a line it would be drawn as a point.
@@ -398,21 +529,32 @@ namespace {
 // flattened. Left to the painter's fractional flattening, the pixels at the curve's lowest
 // and rightmost points would fall one row or column outside their neighbours, opening the
 // outline there and letting the fill show past it. Each point goes to `line`.
+// std::round, halves away from zero, without the library call: every point of every curve
+// goes through it twice. Exact wherever a double still has a fraction (|v| < 2^52); beyond,
+// and for what is not a number, the library decides.
+inline double RoundHalfAway(double v) {
+    if (!(std::abs(v) < 4.0e15)) return std::round(v);
+    const double whole = double(std::int64_t(v));  // towards zero
+    const double rest = v - whole;                  // exact
+    return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
+
 template <class Line>
 void FlattenCubic(QPointF start, QPointF c1, QPointF c2, QPointF end, Line line) {
     const double length = QLineF(start, c1).length() + QLineF(c1, c2).length() + QLineF(c2, end).length();
     const int steps = int(std::clamp(std::ceil(std::sqrt(length) * 2), 2.0, 256.0));
-    QPointF last(std::round(start.x()), std::round(start.y()));
+    QPointF last(RoundHalfAway(start.x()), RoundHalfAway(start.y()));
     for (int i = 1; i <= steps; ++i) {
         const double t = double(i) / steps, u = 1 - t;
         const QPointF q = u * u * u * start + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
-        const QPointF r = i == steps ? end : QPointF(std::round(q.x()), std::round(q.y()));
+        const QPointF r = i == steps ? end : QPointF(RoundHalfAway(q.x()), RoundHalfAway(q.y()));
         if (r != last || i == steps) line(r);
         last = r;
     }
 }
 
-void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
+template <class Path>
+void AddFlattenedCubic(Path& p, QPointF c1, QPointF c2, QPointF end) {
     FlattenCubic(p.currentPosition(), c1, c2, end, [&p](QPointF r) { p.lineTo(r); });
 }
 
@@ -421,7 +563,7 @@ void AddFlattenedCubic(QPainterPath& p, QPointF c1, QPointF c2, QPointF end) {
 // A run drawn at once is flattened into a polygon, which becomes the path whole: the same
 // points as a path built line by line (which drops a line to where it already is), without
 // the cost of building it so.
-bool Dc::StrokeFlattened(QPointF start, const Point* pts, std::size_t n) {
+QPolygonF Dc::FlattenedRun(QPointF start, const Point* pts, std::size_t n) const {
     QPolygonF poly;
     poly.reserve(qsizetype(1 + n / 3 * 24));
     poly << start;
@@ -429,6 +571,24 @@ bool Dc::StrokeFlattened(QPointF start, const Point* pts, std::size_t n) {
         FlattenCubic(poly.last(), Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]), [&poly](QPointF r) {
             if (r != poly.last()) poly << r;
         });
+    return poly;
+}
+
+bool Dc::StrokeFlattened(QPointF start, const Point* pts, std::size_t n) {
+    return StrokeFlattenedPolygon(FlattenedRun(start, pts, n));
+}
+
+bool Dc::StrokeFlattenedPolygon(const QPolygonF& poly) {
+    // Under the hairline pen the polygon goes to the painter as it is, which strokes the
+    // points it would take from a path made of them, without the path.
+    if (painter_ && poly.size() >= 2 && st_.pen.style == PS_SOLID && !st_.pen.geometric && DeviceStrokeWidth() == 1) {
+        ApplyClip();
+        ApplyRop();
+        painter_->setBrush(Qt::NoBrush);
+        painter_->setPen(HairlinePen(st_.pen.colour));
+        painter_->drawPolyline(poly);
+        return true;
+    }
     QPainterPath path;
     path.addPolygon(poly);
     return StrokeDevicePath(path);
@@ -441,6 +601,22 @@ bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
     st_.pos = pts[n - 1];
     if (recording_) return Recording(OutlineRecord::Bezier, pts, n);
     if (!path_.active && g_shortcuts) return StrokeFlattened(Dev(from), pts, n);
+    if (path_.active && path_.light) {
+        LinePath& lp = *linePath_;
+        if (lp.elementCount() == 0) lp.moveTo(Dev(from));
+        const QPointF start = Dev(from);
+        if (strokeRecording_ && lp.currentPosition() == start) {
+            // The run flattened once, for the stroke it would draw and for the path: both
+            // take the same points from the same start.
+            QPolygonF poly = FlattenedRun(start, pts, n);
+            for (qsizetype i = 1; i < poly.size(); ++i) lp.lineTo(poly[i]);
+            RecordStroke(poly.constData(), std::size_t(poly.size()), true);
+            return true;
+        }
+        if (strokeRecording_) strokeRecording_->usable = false;
+        for (std::size_t i = 0; i + 2 < n; i += 3) AddFlattenedCubic(lp, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+        return true;
+    }
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     bool needMove = !path_.active;
@@ -457,6 +633,13 @@ bool Dc::PolyBezier(const Point* pts, std::size_t n) {
         return n == 1 || Recording(OutlineRecord::Bezier, pts + 1, n - 1);
     }
     if (!path_.active && g_shortcuts) return StrokeFlattened(Dev(pts[0]), pts + 1, n - 1);
+    if (path_.active && path_.light) {
+        if (strokeRecording_) strokeRecording_->usable = false;
+        LinePath& lp = *linePath_;
+        lp.moveTo(Dev(pts[0]));
+        for (std::size_t i = 1; i + 2 < n; i += 3) AddFlattenedCubic(lp, Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]));
+        return true;
+    }
     QPainterPath local;
     QPainterPath& p = path_.active ? path_.path : local;
     p.moveTo(Dev(pts[0]));
@@ -470,6 +653,13 @@ bool Dc::Polyline(const Point* pts, std::size_t n) {
     if (recording_) {
         Recording(OutlineRecord::Move, pts, 1);
         for (std::size_t i = 1; i < n; ++i) Recording(OutlineRecord::Line, pts + i, 1);
+        return true;
+    }
+    if (path_.active && path_.light) {
+        if (strokeRecording_) strokeRecording_->usable = false;
+        LinePath& lp = *linePath_;
+        lp.moveTo(Dev(pts[0]));
+        for (std::size_t i = 1; i < n; ++i) lp.lineTo(Dev(pts[i]));
         return true;
     }
     QPainterPath local;
@@ -490,6 +680,7 @@ bool Dc::Polygon(const Point* pts, std::size_t n) {
     for (std::size_t i = 1; i < n; ++i) p.lineTo(Dev(pts[i]));
     p.closeSubpath();
     if (path_.active) {
+        Materialize();
         path_.path.addPath(p);
         return true;
     }
@@ -512,6 +703,7 @@ bool Dc::Rectangle(int left, int top, int right, int bottom) {
                                                QPointF(d.right - 1, d.bottom - 1), QPointF(d.left, d.bottom - 1)}));
     outline.closeSubpath();
     if (path_.active) {
+        Materialize();
         path_.path.addPath(outline);
         return true;
     }
@@ -534,6 +726,7 @@ bool Dc::RoundRect(int left, int top, int right, int bottom, int width, int heig
     QPainterPath p;
     p.addRoundedRect(QRectF(d.left, d.top, w, h), rx, ry);
     if (path_.active) {
+        Materialize();
         path_.path.addPath(p);
         return true;
     }
@@ -560,6 +753,7 @@ bool Dc::Ellipse(int left, int top, int right, int bottom) {
     QPainterPath p;
     p.addEllipse(QRectF(d.left, d.top, double(d.Width() - 1), double(d.Height() - 1)));
     if (path_.active) {
+        Materialize();
         path_.path.addPath(p);
         return true;
     }
@@ -581,6 +775,11 @@ void Dc::FillRect(const Rect& r, const Brush& brush) {
 bool Dc::BeginPath() {
     path_ = PathState{};
     path_.active = true;
+    if (g_shortcuts) {
+        if (!linePath_) linePath_ = std::make_unique<LinePath>();
+        linePath_->Clear();
+        path_.light = true;
+    }
     return true;
 }
 
@@ -596,7 +795,59 @@ bool Dc::AbortPath() {
     return true;
 }
 
+void Dc::RecordStroke(const QPointF* run, std::size_t n, bool curve) {
+    StrokeRecording& r = *strokeRecording_;
+    r.fromStart |= !r.moved;
+    const std::size_t at = r.points.size();
+    r.strokes.push_back({std::uint32_t(at), std::uint32_t(n), curve});
+    r.points.resize(at + n);
+    QPoint* out = r.points.data() + at;
+    for (const QPointF& p : std::span<const QPointF>(run, n)) {
+        // Device points are whole pixels here, well inside the int range (the mapping
+        // saturates); anything else is not kept.
+        const double x = p.x(), y = p.y();
+        if (!(std::abs(x) < 2e9 && std::abs(y) < 2e9) || double(int(x)) != x || double(int(y)) != y) {
+            r.usable = false;
+            *out++ = QPoint();
+            continue;
+        }
+        *out++ = QPoint(int(x), int(y));
+    }
+}
+
+void Dc::FinishRecording(StrokeRecording& recording) {
+    // Room beyond a quarter again is given back; less is not worth the copy.
+    if (recording.points.capacity() > recording.points.size() + recording.points.size() / 4)
+        recording.points.shrink_to_fit();
+    if (recording.strokes.capacity() > recording.strokes.size() + recording.strokes.size() / 4)
+        recording.strokes.shrink_to_fit();
+}
+
+void Dc::DrawStrokes(const StrokeRecording& recording) {
+    for (const StrokeRecording::Stroke& st : recording.strokes) {
+        const QPoint* p = recording.points.data() + st.first;
+        if (!st.curve) {
+            StrokeDeviceLine(QPointF(p[0]), QPointF(p[1]));
+            continue;
+        }
+        strokeRun_.resize(qsizetype(st.count));
+        for (std::uint32_t i = 0; i < st.count; ++i) strokeRun_[qsizetype(i)] = QPointF(p[i]);
+        StrokeFlattenedPolygon(strokeRun_);
+    }
+    // A run that neither moved nor drew left the pen where it was.
+    if (recording.moved || !recording.strokes.empty()) st_.pos = recording.endPosition;
+}
+
 bool Dc::CloseFigure() {
+    if (path_.active && path_.light) {
+        LinePath& lp = *linePath_;
+        if (lp.elementCount() == 0) return false;
+        const QPointF s = lp.e[lp.lastMove].p;
+        if (lp.e.back().p != s) lp.lineTo(s);
+        lp.closeSubpath();
+        lp.moveTo(Dev(st_.pos));
+        return true;
+    }
     if (!path_.active || path_.path.elementCount() == 0) return false;
     int start = path_.path.elementCount() - 1;
     while (start > 0 && !path_.path.elementAt(start).isMoveTo()) --start;
@@ -632,6 +883,7 @@ QPainterPath Tidy(const QPainterPath& in) {
 bool Dc::StrokePath() {
     if (recording_) return true;
     if (!path_.closed) return false;
+    Materialize();
     const QPainterPath p = Tidy(path_.path);
     path_ = PathState{};
     return StrokeDevicePath(p);
@@ -640,6 +892,7 @@ bool Dc::StrokePath() {
 bool Dc::FillPath() {
     if (recording_) return true;
     if (!path_.closed) return false;
+    Materialize();
     const QPainterPath p = Tidy(path_.path);
     path_ = PathState{};
     return FillDevicePath(p, st_.brush);
@@ -648,6 +901,7 @@ bool Dc::FillPath() {
 bool Dc::StrokeAndFillPath() {
     if (recording_) return true;
     if (!path_.closed) return false;
+    Materialize();
     QPainterPath p = Tidy(path_.path);
     path_ = PathState{};
     FillDevicePath(p, st_.brush);
@@ -693,6 +947,13 @@ bool LineSubpaths(const QPainterPath& p, QPolygon& all, std::vector<QPoint>& sta
 
 std::optional<QRegion> Dc::PathToRegion() {
     if (!path_.closed) return std::nullopt;
+    if (path_.light) {
+        path_ = PathState{};
+        QPolygon all;
+        if (linePath_->hasData) linePath_->Subpaths(all);
+        all = ClipPolygon(all, RegionLimit());
+        return PolygonRegion(all, st_.fillMode);
+    }
     const QPainterPath taken = std::move(path_.path);
     path_ = PathState{};
     // One polygon holds every subpath: each is walked from its first point and back, and
@@ -714,8 +975,7 @@ std::optional<QRegion> Dc::PathToRegion() {
     }
     for (auto it = starts.rbegin(); it != starts.rend(); ++it) all << *it;
     all = ClipPolygon(all, RegionLimit());
-    if (all.size() < 3) return QRegion();
-    return QRegion(all, st_.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    return PolygonRegion(all, st_.fillMode);
 }
 
 // ---------------------------------------------------------------- regions and clipping
@@ -730,6 +990,14 @@ QRegion Dc::PolygonRegion(const Point* pts, std::size_t n, int fillMode) {
     if (!pts || n < 3) return QRegion();
     QPolygon poly;
     for (std::size_t i = 0; i < n; ++i) poly << QPoint(pts[i].x, pts[i].y);
+    return PolygonRegion(poly, fillMode);
+}
+
+// Our scan gives Qt's region rectangle for rectangle (tests/platform/polygon_region_test.cpp)
+// without Qt's allocations per edge and per block of points; the plain route stays Qt's.
+QRegion Dc::PolygonRegion(const QPolygon& poly, int fillMode) {
+    if (poly.size() < 3) return QRegion();
+    if (g_shortcuts) return PolygonToRegion(poly.constData(), std::size_t(poly.size()), fillMode != WINDING);
     return QRegion(poly, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
 }
 
@@ -757,8 +1025,7 @@ QRegion Dc::LogicalPolygonRegion(const Point* pts, std::size_t n, int fillMode) 
         d << QPoint(q.x, q.y);
     }
     d = ClipPolygon(d, RegionLimit());
-    if (d.size() < 3) return QRegion();
-    return QRegion(d, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    return PolygonRegion(d, fillMode);
 }
 
 QRect Dc::RegionLimit() const {

@@ -270,6 +270,30 @@ public:
     unsigned GetTextAlign() const { return st_.textAlign; }
 
     // ---- lines and curves from the current position
+    // The strokes a run in a path would have drawn outside one, kept while the path is
+    // built (RecordStrokes) and drawn later by DrawStrokes, as the same run drawing them
+    // would: a figure's program is run once for its region and its outline. Only lone
+    // lines and curve runs are kept; anything else a run draws makes the recording unusable
+    // (`usable` false), and the caller runs the program instead.
+    struct StrokeRecording {
+        // A stroke is a run of `points`: the two ends of a line, or a curve run flattened.
+        struct Stroke {
+            std::uint32_t first = 0, count = 0;
+            bool curve = false;
+        };
+        std::vector<Stroke> strokes;
+        std::vector<QPoint> points;  // device pixels, which the lines and flattened runs fall on
+        Point startPosition{};
+        Point endPosition{};
+        bool usable = true;
+        bool moved = false;      // the run has moved the pen
+        bool fromStart = false;  // a stroke began where the pen was before the run
+    };
+    void RecordStrokes(StrokeRecording* into) { strokeRecording_ = into; }
+    // Trims the recording's room once it is complete.
+    static void FinishRecording(StrokeRecording& recording);
+    void DrawStrokes(const StrokeRecording& recording);
+
     Point MoveTo(int x, int y);
     Point MoveTo(Point p) { return MoveTo(p.x, p.y); }
     bool LineTo(int x, int y);
@@ -313,6 +337,7 @@ public:
     static QPolygon ClipPolygon(const QPolygon& polygon, const QRect& box);
     static QRegion RectRegion(const Rect& deviceRect);
     static QRegion PolygonRegion(const Point* devicePts, std::size_t n, int fillMode);
+    static QRegion PolygonRegion(const QPolygon& devicePolygon, int fillMode);
     static QRegion EllipseRegion(const Rect& deviceRect);
     static QRegion CombineRegions(const QRegion& a, const QRegion& b, int op);
     // Logical points to a device region through this context's mapping. Only the part
@@ -390,7 +415,13 @@ private:
         // back only over what came after, so a long polyline is not walked again per line.
         int subpathStart = 0;
         int seen = 0;
+        // Moves and lines alone are kept in linePath_ as `path` would hold them, until
+        // something needs `path` itself (see LinePath in dc.cpp).
+        bool light = false;
     };
+    struct LinePath;
+    // The path's moves and lines while it is light.
+    void Materialize();
 
     void Init();
     QPointF Dev(Point p) const;
@@ -405,6 +436,13 @@ private:
     bool StrokeDevicePath(const QPainterPath& path);
     // Strokes the Bezier run pts[0..n) from start (device), flattened as the paths are.
     bool StrokeFlattened(QPointF start, const Point* pts, std::size_t n);
+    // The curve run from start through the Bezier points, flattened as StrokeFlattened
+    // flattens it.
+    QPolygonF FlattenedRun(QPointF start, const Point* pts, std::size_t n) const;
+    bool StrokeFlattenedPolygon(const QPolygonF& poly);
+    // LineTo's stroke, between device points.
+    bool StrokeDeviceLine(QPointF a, QPointF b);
+    void RecordStroke(const QPointF* run, std::size_t n, bool curve);
     // The pen's width in device pixels as the stroke draws it.
     int DeviceStrokeWidth() const;
     // The one-pixel solid pen that most outlines use, kept so that selecting it again is
@@ -450,7 +488,11 @@ private:
     State st_;
     std::vector<State> saved_;
     std::unique_ptr<QPen> hairline_;
+    Colour hairlineColour_ = 0;  // what hairline_ was last asked for
     PathState path_;
+    std::unique_ptr<LinePath> linePath_;  // kept from path to path for its room
+    StrokeRecording* strokeRecording_ = nullptr;
+    QPolygonF strokeRun_;  // a kept curve run as the painter takes it, its room reused
     QPainter* painter_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
     QImage* image_ = nullptr;

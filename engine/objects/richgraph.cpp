@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <algorithm>
+#include <array>
 
 #include "engine/drawing/adjusters.h"
 #include "engine/objects/text_entry.h"
@@ -296,6 +297,20 @@ std::unique_ptr<plat::OutlineRecording> CRichGraph::MakeMetafile() {
     return recording;
 }
 
+bool CRichGraph::ReadsRememberedPointsCached(const DrawProgramFigure& figure) const {
+    // The table's programs never change: each is walked once in the process.
+    const PredefinedFigure* pf = Predefined();
+    if (!pf || GetProperty(PROPKEY_PROGRAM, nullptr)) return ReadsRememberedPoints(figure);
+    static std::array<std::int8_t, PREDEFINED_FIGURE_COUNT> known = [] {
+        std::array<std::int8_t, PREDEFINED_FIGURE_COUNT> a;
+        a.fill(-1);
+        return a;
+    }();
+    std::int8_t& k = known[std::size_t(PredefinedIndex)];
+    if (k < 0) k = ReadsRememberedPoints(figure) ? 1 : 0;
+    return k == 1;
+}
+
 std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode) const {
     if (!ctx.dc) return std::nullopt;
     plat::Dc& dc = *ctx.dc;
@@ -306,23 +321,25 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode)
     figure.program = RunProgram();
     const bool keepable = plat::Dc::Shortcuts() && (mode == DRAW_RUN_OUTLINE || mode == DRAW_RUN_CLOSEDPATH);
     const int slot = mode == DRAW_RUN_OUTLINE ? 0 : 1;
-    if (keepable && keptRegions_) {
-        const KeptRegion& k = keptRegions_[slot];
-        if (k.valid && k.rect == ctx.rect && k.rotation == figure.rotation && k.mirrorH == figure.mirrorH &&
-            k.mirrorV == figure.mirrorV && k.map == dc.Map() && k.limit == dc.RegionLimit() &&
-            k.fillMode == dc.GetPolyFillMode() && std::equal(k.program.begin(), k.program.end(),
-                                                             figure.program.begin(), figure.program.end()))
-            return k.region;
+    if (keepable) {
+        if (const KeptRegion* k = Kept(slot, ctx, figure)) return k->region;
     }
     const CPoint position = dc.GetCurrentPosition();
+    // The outline run's strokes are kept with its region, for the figure's outline.
+    plat::Dc::StrokeRecording strokes;
+    strokes.startPosition = position;
+    const bool record = keepable && mode == DRAW_RUN_OUTLINE && !dc.IsRecording();
+    if (record) dc.RecordStrokes(&strokes);
     dc.BeginPath();
-    RunDrawProgram(figure, dc, {ctx.rect.left, ctx.rect.top}, mode);
+    const int arrows = RunDrawProgram(figure, dc, {ctx.rect.left, ctx.rect.top}, mode);
     dc.EndPath();
+    dc.RecordStrokes(nullptr);
+    strokes.endPosition = dc.GetCurrentPosition();
     std::optional<QRegion> region = dc.PathToRegion();
     dc.MoveTo(position);
     // A program that reads remembered points draws what the runs before it left there, so
     // its region is not kept.
-    if (keepable && !ReadsRememberedPoints(figure)) {
+    if (keepable && !ReadsRememberedPointsCached(figure)) {
         if (!keptRegions_) keptRegions_ = std::make_unique<KeptRegion[]>(2);
         KeptRegion& k = keptRegions_[slot];
         k.valid = true;
@@ -335,8 +352,43 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode)
         k.fillMode = dc.GetPolyFillMode();
         k.program.assign(figure.program.begin(), figure.program.end());
         k.region = region;
+        k.closedKnown = false;
+        if (record) {
+            plat::Dc::FinishRecording(strokes);
+            k.strokes = std::move(strokes);
+        }
+        else
+            k.strokes.usable = false;
+        k.arrows = arrows;
     }
     return region;
+}
+
+const CRichGraph::KeptRegion* CRichGraph::Kept(int slot, const ViewDrawContext& ctx,
+                                               const DrawProgramFigure& figure) const {
+    if (!keptRegions_ || !ctx.dc) return nullptr;
+    const plat::Dc& dc = *ctx.dc;
+    const KeptRegion& k = keptRegions_[slot];
+    if (k.valid && k.rect == ctx.rect && k.rotation == figure.rotation && k.mirrorH == figure.mirrorH &&
+        k.mirrorV == figure.mirrorV && k.map == dc.Map() && k.limit == dc.RegionLimit() &&
+        k.fillMode == dc.GetPolyFillMode() &&
+        std::equal(k.program.begin(), k.program.end(), figure.program.begin(), figure.program.end()))
+        return &k;
+    return nullptr;
+}
+
+bool CRichGraph::ClosedPathIsOutline(std::span<const std::uint8_t> program) const {
+    KeptRegion* k = keptRegions_ ? &keptRegions_[0] : nullptr;
+    const bool same = k && k->valid && std::equal(k->program.begin(), k->program.end(), program.begin(), program.end());
+    if (same && k->closedKnown) return k->closedIsWhole;
+    DrawProgramFigure walk;
+    walk.program = program;
+    const bool whole = ClosedPathIsWholeOutline(walk);
+    if (same) {
+        k->closedKnown = true;
+        k->closedIsWhole = whole;
+    }
+    return whole;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -361,7 +413,19 @@ int CRichGraph::OnMessage(int code, void* param, void* result) {
         DrawFigureTexts(figure, dc, false, true);
         const plat::Pen previousPen = MakeFigurePen(dc, lineStyle, LineWidthLogical(), lineColor);
         const plat::Brush previousBrush = dc.SelectBrush(plat::Brush::Null());
-        const int arrows = RunDrawProgram(figure, dc, origin, DRAW_RUN_OUTLINE);
+        // The strokes kept from the run that built the outline region, when it was this
+        // same outline, instead of a second run of the program.
+        const KeptRegion* kept = plat::Dc::Shortcuts() ? Kept(0, *ctx, figure) : nullptr;
+        int arrows;
+        // A pen that strokes the whole outline as one path (MakeFigurePen) takes the run's
+        // lines into that path instead.
+        if (kept && kept->strokes.usable && !dc.InPath() && !dc.IsRecording() &&
+            (!kept->strokes.fromStart || kept->strokes.startPosition == dc.GetCurrentPosition())) {
+            dc.DrawStrokes(kept->strokes);
+            arrows = kept->arrows;
+        } else {
+            arrows = RunDrawProgram(figure, dc, origin, DRAW_RUN_OUTLINE);
+        }
         EndFigurePen(dc, previousPen, lineStyle);
         if (arrows == 1) RunDrawProgram(figure, dc, origin, DRAW_RUN_ARROWS);
         dc.SelectBrush(previousBrush);
@@ -424,11 +488,9 @@ int CRichGraph::OnMessage(int code, void* param, void* result) {
         if (!ctx) return -1;
         std::optional<QRegion> region;
         if (code == OM_GETSHADOWREGION && plat::Dc::Shortcuts()) {
-            DrawProgramFigure walk;
-            walk.program = RunProgram();
             // Most closed figures are one closed path: their outline region, which the paint
             // has usually built already, is the answer.
-            if (ClosedPathIsWholeOutline(walk)) region = AskRegion(OM_GETREGION, *ctx);
+            if (ClosedPathIsOutline(RunProgram())) region = AskRegion(OM_GETREGION, *ctx);
             else region = ProgramRegion(*ctx, DRAW_RUN_CLOSEDPATH);
         } else {
             region = ProgramRegion(*ctx, code == OM_GETREGION ? DRAW_RUN_OUTLINE : DRAW_RUN_CLOSEDPATH);

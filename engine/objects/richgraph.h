@@ -112,6 +112,12 @@ public:
 private:
     void RemoveProperty(std::uint16_t key);
     std::optional<QRegion> ProgramRegion(ViewDrawContext& ctx, int mode) const;
+    // ClosedPathIsWholeOutline of the program, answered from the kept outline region's
+    // program when it is the same.
+    bool ClosedPathIsOutline(std::span<const std::uint8_t> program) const;
+    // ReadsRememberedPoints of the program ProgramRegion ran, remembered per kind for the
+    // table's programs.
+    bool ReadsRememberedPointsCached(const DrawProgramFigure& figure) const;
     plat::Font BoxFont(const DrawActionView& box) const;
 
     // The last region built for each of the two region modes, with everything it was built
@@ -128,7 +134,15 @@ private:
         int fillMode = 0;
         std::vector<std::uint8_t> program;
         std::optional<QRegion> region;
+        // Whether the closed path of `program` is its whole outline, once asked.
+        bool closedKnown = false;
+        bool closedIsWhole = false;
+        // The outline's strokes (slot 0 only), and whether the program draws arrow lines.
+        plat::Dc::StrokeRecording strokes{{}, {}, {}, {}, false, false, false};
+        int arrows = 0;
     };
+    // The kept region of the slot if it was built for this placement, program and mapping.
+    const KeptRegion* Kept(int slot, const ViewDrawContext& ctx, const DrawProgramFigure& figure) const;
     // DRAW_RUN_OUTLINE, DRAW_RUN_CLOSEDPATH; made at the first paint, so that a figure never
     // painted (most of a large document) carries one pointer for them.
     mutable std::unique_ptr<KeptRegion[]> keptRegions_;

@@ -201,7 +201,11 @@ void CCanvasWnd::SetContent(const std::uint8_t* data, std::int32_t size) {
 const plat::Bytes& CCanvasWnd::ReadContent() {
     if (view_) {
         try {
-            canvasProps_.DocumentContent = WriteDocument(view_->PageList());
+            // Written into the spare buffer, so that a write that fails leaves the content
+            // as it was.
+            plat::Bytes written = WriteDocument(view_->PageList(), std::move(spareContent_));
+            spareContent_ = std::move(canvasProps_.DocumentContent);
+            canvasProps_.DocumentContent = std::move(written);
         } catch (const plat::ArchiveException&) {
             // The cache keeps the last document that could be written.
         }

@@ -90,6 +90,9 @@ private:
     bool designMode_;
     int controlId_ = 0;
     CCanvasProps canvasProps_;
+    // The buffer of the content before the last, written over by the next read of the
+    // content (the undo history reads it after every edit).
+    plat::Bytes spareContent_;
     CViewWnd* view_ = nullptr;  // a child widget; deleted first in the destructor
     bool lastContentIncomplete_ = false;
 };

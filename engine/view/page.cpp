@@ -361,8 +361,10 @@ DocumentReadResult ReadDocument(CViewPageList& list, const std::uint8_t* data, s
     return result;
 }
 
-plat::Bytes WriteDocument(CViewPageList& list) {
-    plat::ByteWriter w;
+plat::Bytes WriteDocument(CViewPageList& list) { return WriteDocument(list, plat::Bytes()); }
+
+plat::Bytes WriteDocument(CViewPageList& list, plat::Bytes&& room) {
+    plat::ByteWriter w(std::move(room));
     // Most figure records take a few hundred bytes; room for that up front spares the
     // buffer its copies while it grows.
     std::size_t objects = 0;

@@ -143,3 +143,6 @@ inline DocumentReadResult ReadDocument(CViewPageList& list, const plat::Bytes& b
 // The document stream of the list. Throws plat::ArchiveException when an object cannot
 // write its record.
 plat::Bytes WriteDocument(CViewPageList& list);
+// The same bytes, written into the room of `room` (whose bytes are dropped): for documents
+// written again and again, so that each write reuses a buffer instead of mapping a new one.
+plat::Bytes WriteDocument(CViewPageList& list, plat::Bytes&& room);

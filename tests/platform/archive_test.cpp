@@ -168,6 +168,35 @@ TEST(Archive, WriterKeepsEveryByteAcrossItsGrowth) {
     }
 }
 
+TEST(Archive, WriterIntoKeptRoomWritesTheSameBytesThere) {
+    struct Case {
+        const char* what;
+        std::size_t heldBefore;  // bytes the buffer held, all 0xAB
+        std::size_t roomBefore;  // and its capacity
+        std::uint32_t steps;
+    };
+    for (const Case& c : {Case{"an empty buffer", 0, 0, 3000}, Case{"room and no bytes", 0, 1 << 20, 3000},
+                          Case{"old bytes, more room than needed", 50000, 1 << 20, 3000},
+                          Case{"old bytes, too little room", 100, 256, 3000},
+                          Case{"old bytes, nothing written", 500, 1000, 0}}) {
+        SCOPED_TRACE(c.what);
+        Bytes room;
+        room.reserve(c.roomBefore);
+        room.assign(c.heldBefore, 0xAB);
+        const std::uint8_t* block = room.data();
+        Bytes expected;
+        ByteWriter w(std::move(room));
+        EXPECT_EQ(w.size(), 0u);
+        for (std::uint32_t i = 0; i < c.steps; ++i) WriteStep(w, expected, i);
+        const Bytes out = w.take();
+        EXPECT_EQ(out, expected);
+        // What fits is written where the bytes already were: no new block is mapped.
+        if (c.roomBefore >= expected.size() + 65536) {
+            EXPECT_EQ(out.data(), block);
+        }
+    }
+}
+
 TEST(Archive, PatchOutsideTheWrittenDataThrows) {
     ByteWriter w;
     EXPECT_THROW(w.patchU32(0, 1), ArchiveException);

@@ -248,6 +248,9 @@ TEST(PageStream, WritesExactlyTheRecordsWhateverRoomWasReserved) {
         }
         const Bytes written = WriteDocument(list);
         EXPECT_EQ(written, List(pages));
+        // Into a buffer kept from before, larger or smaller, the same bytes.
+        for (const std::size_t held : {std::size_t{0}, std::size_t{7}, written.size() / 2, written.size() * 3})
+            EXPECT_EQ(WriteDocument(list, Bytes(held, 0xCD)), written) << held;
         CViewPageList back;
         ASSERT_TRUE(ReadDocument(back, written).complete());
         EXPECT_EQ(WriteDocument(back), written);
