@@ -416,7 +416,7 @@ private:
         int subpathStart = 0;
         int seen = 0;
         // Moves and lines alone are kept in linePath_ as `path` would hold them, until
-        // something needs `path` itself (see LinePath in dc.cpp).
+        // something needs `path` itself (see LinePath in dc_internal.h).
         bool light = false;
     };
     struct LinePath;
@@ -474,7 +474,7 @@ private:
         std::array<Advance, kAdvances> advances;
         std::size_t advanceCount = 0;  // filled entries
         std::size_t nextAdvance = 0;   // the entry replaced next, oldest first
-        // The advances in this font kept from one paint to the next (see dc.cpp).
+        // The advances in this font kept from one paint to the next (see dc_text.cpp).
         std::shared_ptr<struct PaintAdvances> kept;
     };
     const TextFont& CurrentTextFont() const;
