@@ -598,7 +598,20 @@ void DesignerWindow::LoadSelectedFigure() {
         return;
     }
     const int s = figureList_->currentIndex();
-    if (s < 0) {
+    // A figure whose drawing data the store cannot give (locked, or bigger than a value may
+    // be) is not shown as an empty figure: 存储 would then put the empty list over it.
+    std::optional<plat::Bytes> data;
+    if (s >= 0) {
+        data = store_.FindFigureData(figureList_->itemData(s).toLongLong());
+        if (!data && store_.lastFailure() != FigureStore::Failure::None) {
+            if (store_.lastFailure() == FigureStore::Failure::InUse)
+                SayStoreInUse();
+            else
+                SayStoreUnreadable();
+            SelectFigureEntry(std::nullopt);
+        }
+    }
+    if (figureList_->currentIndex() < 0) {
         state_.currentFigureName.clear();
         state_.currentFigureId.reset();
         state_.drawSteps.clear();
@@ -606,7 +619,7 @@ void DesignerWindow::LoadSelectedFigure() {
     } else {
         state_.currentFigureName = figureList_->itemData(s, kStoredNameRole).toByteArray().toStdString();
         state_.currentFigureId = figureList_->itemData(s).toLongLong();
-        state_.drawSteps = DeserializeSteps(store_.ReadFigureData(*state_.currentFigureId));
+        state_.drawSteps = DeserializeSteps(data.value_or(plat::Bytes{}));
         RebuildStepTree();
         RefreshPreview();
     }

@@ -1,6 +1,7 @@
 // The designer on figure stores that are not its own: locked by another program, made by a
 // stranger so that reading them never ends, or carrying triggers.
 #include "designer/custom/designer_window.h"
+#include "designer/custom/step_blob.h"
 
 #include "tests/designer/custom/designer_window_fixture.h"
 #include "tests/designer/custom/hostile_stores.h"
@@ -107,6 +108,40 @@ TEST_F(DesignerStoreGuardTest, StoringAndRenamingRunNoTriggerOfTheStore) {
     EXPECT_EQ((*rows)[0].name, "uno");
     EXPECT_EQ((*rows)[1].name, "two");
     EXPECT_EQ((*rows)[2].name, "three");
+}
+
+}  // namespace
+
+namespace {
+
+// A figure whose drawing data cannot be read just now is not taken for an empty one: 存储 would
+// then put the empty list over the steps the user stored.
+TEST_F(DesignerStoreGuardTest, AFigureThatCannotBeReadIsNotStoredOverEmpty) {
+    open();
+    createFigure(U("one"));
+    addStep(21, {"5"});
+    ASSERT_TRUE(window->StoreFigure());
+    const plat::Bytes stored = custom::SerializeSteps(state.drawSteps);
+    createFigure(U("two"));
+    ASSERT_EQ(window->figureList()->currentText(), U("two"));
+
+    hostilestores::StoreLock lock(storePath());
+    ASSERT_TRUE(lock.held());
+    prompts.said.clear();
+    window->figureList()->setCurrentIndex(0);  // "one", while another program holds the store
+    ASSERT_EQ(prompts.said.size(), 1u);
+    EXPECT_EQ(prompts.said[0], U("图形数据库“") + storePath() + U("”正被其它程序使用，请稍后再试！"));
+    EXPECT_EQ(window->figureList()->currentIndex(), -1);
+    EXPECT_FALSE(state.currentFigureId.has_value());
+    EXPECT_TRUE(state.drawSteps.empty());
+    lock.Release();
+
+    EXPECT_FALSE(window->StoreFigure());
+    EXPECT_EQ(lastSaid(), U("未选择图形"));
+    EXPECT_EQ(window->store().FindFigureData(1), stored) << "the stored steps are whole";
+    // Chosen again once the store is free, the figure comes back with its steps.
+    window->figureList()->setCurrentIndex(0);
+    EXPECT_EQ(custom::SerializeSteps(state.drawSteps), stored);
 }
 
 }  // namespace
