@@ -378,6 +378,22 @@ const CRichGraph::KeptRegion* CRichGraph::Kept(int slot, const ViewDrawContext& 
 }
 
 bool CRichGraph::ClosedPathIsOutline(std::span<const std::uint8_t> program) const {
+    // The table's programs never change: each is walked once in the process, not once per
+    // figure at its first paint nor at every paint of a figure that keeps no region.
+    if (Predefined() && !GetProperty(PROPKEY_PROGRAM, nullptr)) {
+        static std::array<std::int8_t, PREDEFINED_FIGURE_COUNT> known = [] {
+            std::array<std::int8_t, PREDEFINED_FIGURE_COUNT> a;
+            a.fill(-1);
+            return a;
+        }();
+        std::int8_t& whole = known[std::size_t(PredefinedIndex)];
+        if (whole < 0) {
+            DrawProgramFigure walk;
+            walk.program = program;
+            whole = ClosedPathIsWholeOutline(walk) ? 1 : 0;
+        }
+        return whole == 1;
+    }
     KeptRegion* k = keptRegions_ ? &keptRegions_[0] : nullptr;
     const bool same = k && k->valid && std::equal(k->program.begin(), k->program.end(), program.begin(), program.end());
     if (same && k->closedKnown) return k->closedIsWhole;
