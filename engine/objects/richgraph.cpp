@@ -350,7 +350,17 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode)
         k.map = dc.Map();
         k.limit = dc.RegionLimit();
         k.fillMode = dc.GetPolyFillMode();
-        k.program.assign(figure.program.begin(), figure.program.end());
+        // The table's programs live as long as the process and never change: a figure of
+        // its kind's own program points at it instead of keeping a copy.
+        const PredefinedFigure* pf = Predefined();
+        if (pf && figure.program.data() == PredefinedProgramBytes(*pf).data()) {
+            k.ownProgram.clear();
+            k.ownProgram.shrink_to_fit();
+            k.program = figure.program;
+        } else {
+            k.ownProgram.assign(figure.program.begin(), figure.program.end());
+            k.program = k.ownProgram;
+        }
         k.region = region;
         k.closedKnown = false;
         if (record) {
