@@ -350,7 +350,17 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode)
         k.map = dc.Map();
         k.limit = dc.RegionLimit();
         k.fillMode = dc.GetPolyFillMode();
-        k.program.assign(figure.program.begin(), figure.program.end());
+        // The table's programs live as long as the process and never change: a figure of
+        // its kind's own program points at it instead of keeping a copy.
+        const PredefinedFigure* pf = Predefined();
+        if (pf && figure.program.data() == PredefinedProgramBytes(*pf).data()) {
+            k.ownProgram.clear();
+            k.ownProgram.shrink_to_fit();
+            k.program = figure.program;
+        } else {
+            k.ownProgram.assign(figure.program.begin(), figure.program.end());
+            k.program = k.ownProgram;
+        }
         k.region = region;
         k.closedKnown = false;
         if (record) {
@@ -378,6 +388,22 @@ const CRichGraph::KeptRegion* CRichGraph::Kept(int slot, const ViewDrawContext& 
 }
 
 bool CRichGraph::ClosedPathIsOutline(std::span<const std::uint8_t> program) const {
+    // The table's programs never change: each is walked once in the process, not once per
+    // figure at its first paint nor at every paint of a figure that keeps no region.
+    if (Predefined() && !GetProperty(PROPKEY_PROGRAM, nullptr)) {
+        static std::array<std::int8_t, PREDEFINED_FIGURE_COUNT> known = [] {
+            std::array<std::int8_t, PREDEFINED_FIGURE_COUNT> a;
+            a.fill(-1);
+            return a;
+        }();
+        std::int8_t& whole = known[std::size_t(PredefinedIndex)];
+        if (whole < 0) {
+            DrawProgramFigure walk;
+            walk.program = program;
+            whole = ClosedPathIsWholeOutline(walk) ? 1 : 0;
+        }
+        return whole == 1;
+    }
     KeptRegion* k = keptRegions_ ? &keptRegions_[0] : nullptr;
     const bool same = k && k->valid && std::equal(k->program.begin(), k->program.end(), program.begin(), program.end());
     if (same && k->closedKnown) return k->closedIsWhole;

@@ -132,7 +132,9 @@ private:
         plat::Mapping map;
         QRect limit;
         int fillMode = 0;
-        std::vector<std::uint8_t> program;
+        // The program it was built from: the table's own bytes, or a copy of the figure's.
+        std::span<const std::uint8_t> program;
+        std::vector<std::uint8_t> ownProgram;
         std::optional<QRegion> region;
         // Whether the closed path of `program` is its whole outline, once asked.
         bool closedKnown = false;

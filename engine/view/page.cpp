@@ -176,11 +176,17 @@ const std::vector<CBaseCom*>& CViewPage::ByLayer() const {
     }
     byLayer_.clear();
     byLayer_.reserve(objects_.size());
-    for (const auto& o : objects_) byLayer_.push_back(o.get());
+    bool inOrder = true;
+    for (const auto& o : objects_) {
+        if (!byLayer_.empty() && o->layer < byLayer_.back()->layer) inOrder = false;
+        byLayer_.push_back(o.get());
+    }
     // Inserting each object before the first one of a greater layer is exactly a stable
-    // ascending sort; done as one, 10,000 figures stay cheap.
-    std::stable_sort(byLayer_.begin(), byLayer_.end(),
-                     [](const CBaseCom* a, const CBaseCom* b) { return a->layer < b->layer; });
+    // ascending sort; done as one, 10,000 figures stay cheap. Most pages have their figures
+    // in layer order already (often all on one layer), and then the list is the order.
+    if (!inOrder)
+        std::stable_sort(byLayer_.begin(), byLayer_.end(),
+                         [](const CBaseCom* a, const CBaseCom* b) { return a->layer < b->layer; });
     byLayerLayers_.resize(byLayer_.size());
     for (std::size_t i = 0; i < byLayer_.size(); ++i) byLayerLayers_[i] = byLayer_[i]->layer;
     byLayerValid_ = true;

@@ -367,6 +367,22 @@ TEST(Page, CollectByLayerIsAscendingAndKeepsListOrderOnTies) {
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(out[i], objs[order[i]]) << i;
 }
 
+// A page already in layer order is its own paint order; a layer raised afterwards puts the
+// figure above the rest.
+TEST(Page, ByLayerFollowsALayerChangedAfterAnOrderedPage) {
+    CViewPage p;
+    std::vector<CBaseCom*> objs;
+    for (std::int32_t l : {0, 0, 1, 1}) {
+        p.AddObject(MakeObject({0, 0, 1, 1}, l));
+        objs.push_back(p.ObjectAt(p.ObjectCount() - 1));
+    }
+    EXPECT_EQ(p.ByLayer(), objs);
+    objs[0]->layer = 2;
+    EXPECT_EQ(p.ByLayer(), (std::vector<CBaseCom*>{objs[1], objs[2], objs[3], objs[0]}));
+    objs[0]->layer = 0;
+    EXPECT_EQ(p.ByLayer(), objs);
+}
+
 TEST(Page, ObjectListOperations) {
     CViewPage p;
     for (int i = 0; i < 5; ++i) p.AddObject(MakeObject({i, 0, i + 1, 1}));

@@ -14,6 +14,7 @@
 #include "engine/drawing/predefined.h"
 #include "engine/objects/datamanager.h"
 #include "engine/objects/richgraph.h"
+#include "engine/view/page.h"
 #include "tests/engine/objects/picture_support.h"
 
 using namespace viewtest;
@@ -223,6 +224,85 @@ TEST_F(PaintShortcutsTest, RepaintsAfterChangesHaveThePixelsOfThePlainRoutes) {
         const QImage fast = Render(true);
         const QImage plain = Render(false);
         EXPECT_EQ(fast, plain) << c.what;
+    }
+}
+
+// Edits as the editor makes them, each painted over by the window as a whole and by the
+// strip over the figure's old and new place, against a view that reads the page as it now
+// stands and has never painted it: nothing the page or its figures keep from the paints
+// before may show.
+TEST_F(PaintShortcutsTest, EditedFiguresPaintAsInAFreshView) {
+    view->resize(600, 400);
+    FillMixedPage(10, 8, 120);
+    view->RemoveFromSelection();
+    auto figure = [this](int i) { return dynamic_cast<CRichGraph*>(Page().ObjectAt(i)); };
+    for (int i : {1, 3, 11, 12, 13, 21, 22}) ASSERT_TRUE(figure(i)) << i;
+    const plat::Bytes original = WriteDocument(view->PageList());
+    auto fresh = [this] {
+        CViewWnd other;
+        other.Create(nullptr, 1, QRect(0, 0, 600, 400));
+        other.setAttribute(Qt::WA_DontShowOnScreen);
+        other.show();
+        other.resize(view->size());
+        EXPECT_TRUE(other.LoadPages(WriteDocument(view->PageList())).complete());
+        other.UpdateScrollRanges();
+        return other.RenderClientArea();
+    };
+    auto device = [this](CRect r) {
+        CPoint p[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        view->LPtoDP(p, 2);
+        return QRect(QPoint(std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y)),
+                     QPoint(std::max(p[0].x, p[1].x), std::max(p[0].y, p[1].y)));
+    };
+    const struct Edit {
+        const char* what;
+        int index;  // the figure edited, -1 for the whole document
+        std::function<void(CRichGraph&)> apply;
+    } edits[] = {
+        {"moved", 1, [](CRichGraph& g) { g.rect = CRect{g.rect.left + 45, g.rect.top + 30, g.rect.right + 45, g.rect.bottom + 30}; }},
+        {"resized", 3, [](CRichGraph& g) { g.rect.right += 60; g.rect.bottom -= 20; }},
+        {"turned", 11, [](CRichGraph& g) { g.rotation = 600; g.flags |= OF_ROTATE; }},
+        {"wider line", 12, [](CRichGraph& g) { g.lineWidth = 30; }},
+        {"shadowed", 13, [](CRichGraph& g) { g.shadowDir = 2; }},
+        {"raised", 21, [](CRichGraph& g) { g.layer = 5; g.rect.right += 120; }},
+        {"own program, shadowed", 22,
+         [](CRichGraph& g) {
+             g.shadowDir = 3;
+             const std::span<const std::uint8_t> now = g.RunProgram();
+             std::vector<std::uint8_t> bytes(now.begin(), now.end());
+             ASSERT_GE(bytes.size(), 10u);
+             bytes[6] = 0x00;
+             bytes[7] = 0x08;
+             g.SetProperty(PROPKEY_PROGRAM, bytes.data(), static_cast<std::uint16_t>(bytes.size()));
+         }},
+        {"undone by the document read back", -1, nullptr},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        view->RenderClientArea();  // what the figures keep is built for the page as it was
+        QRect strip;
+        if (e.index >= 0) {
+            CRichGraph& g = *figure(e.index);
+            strip = device(g.rect);
+            e.apply(g);
+            strip = strip.united(device(g.rect)).adjusted(-12, -12, 12, 12);
+        } else {
+            ASSERT_TRUE(view->LoadPages(original).complete());
+            view->UpdateScrollRanges();
+            strip = QRect(40, 30, 300, 200);
+        }
+        const QImage expected = fresh();
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(view->RenderClientArea(), expected);
+        view->RenderClientArea();
+        // The strip alone, as an exposed part of the window is painted: the view is not
+        // clipped to it here, so only its own pixels are compared.
+        QImage part(expected.size(), QImage::Format_RGB32);
+        part.fill(Qt::white);
+        plat::Dc dc(part);
+        view->PaintClient(dc, strip);
+        strip = strip.intersected(expected.rect());
+        EXPECT_EQ(part.copy(strip), expected.copy(strip));
     }
 }
 
