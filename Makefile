@@ -28,10 +28,14 @@ test: build
 $(ASAN_BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTRAND_SANITIZE=ON
 
+# g++ 12's leak checker keeps its own table of the thread-local blocks of loaded libraries and,
+# on this glibc, can record one at a bogus address (seen after a JPEG decode loads Qt's image
+# plugin); the check at exit then faults instead of reporting. Without that table the blocks
+# are still found through glibc's own, so nothing reachable is reported as leaked.
 test-asan: setup $(ASAN_BUILD)/build.ninja
 	@find $(ASAN_BUILD) -path '*_autogen/timestamp' -delete
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 # The in-process benchmarks, each beside its floor (bench/README.md): 5 repetitions taken in
