@@ -11,18 +11,16 @@ namespace custom {
 namespace {
 
 // Statement texts go to SQLite in GBK: the table and column names are stored in that code page.
-std::string G(plat::Utf8Literal utf8) { return plat::Gbk(utf8); }
-
 const std::string& ColId() {
-    static const std::string s = G("编号");
+    static const std::string s = plat::Gbk("编号");
     return s;
 }
 const std::string& ColName() {
-    static const std::string s = G("名称");
+    static const std::string s = plat::Gbk("名称");
     return s;
 }
 const std::string& ColData() {
-    static const std::string s = G("绘图数据");
+    static const std::string s = plat::Gbk("绘图数据");
     return s;
 }
 
@@ -31,7 +29,7 @@ const std::string& ColData() {
 bool FigureStore::TableExists(sqlite3* db, bool* failed) {
     *failed = true;
     SqliteStatement q(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') AND name LIKE ?1");
-    if (!q || !q.BindText(1, G("图形"))) return false;
+    if (!q || !q.BindText(1, plat::Gbk("图形"))) return false;
     if (q.Step() != SQLITE_ROW) return false;
     *failed = false;
     return q.ColumnInt64(0) > 0;
@@ -117,7 +115,7 @@ FigureStore::OpenResult FigureStore::Inspect() const {
     SqliteStatement q(db, "SELECT type = 'table' AND rootpage > 0, name FROM sqlite_master "
                           "WHERE type IN ('table','view') AND name LIKE ?1");
     if (!q) return failed(q.prepareCode());
-    if (!q.BindText(1, G("图形"))) return OpenResult::NotAStore;
+    if (!q.BindText(1, plat::Gbk("图形"))) return OpenResult::NotAStore;
     int rc = q.Step();
     if (rc == SQLITE_ROW) {
         if (q.ColumnInt64(0) == 0) return OpenResult::Unreadable;
@@ -131,7 +129,7 @@ FigureStore::OpenResult FigureStore::Inspect() const {
     }
     if (rc != SQLITE_DONE) return failed(rc);
     if (mode_ == Mode::ReadOnly) return OpenResult::NoTable;
-    std::string create = G("CREATE TABLE 图形(编号 INTEGER PRIMARY KEY, 名称, 绘图数据, 备注)");
+    std::string create = plat::Gbk("CREATE TABLE 图形(编号 INTEGER PRIMARY KEY, 名称, 绘图数据, 备注)");
     rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? OpenResult::Ok : failed(rc);
 }
@@ -187,7 +185,7 @@ FigureStore::OpenResult FigureStore::Open(const QString& path, Mode mode, StoreB
 std::optional<std::vector<FigureRow>> FigureStore::List() const {
     if (!Ready()) return std::nullopt;
     Bounded bounded(*this);
-    SqliteStatement q(db_.get(), G("SELECT * FROM 图形 ORDER BY 编号"));
+    SqliteStatement q(db_.get(), plat::Gbk("SELECT * FROM 图形 ORDER BY 编号"));
     if (!q) {
         Note(q.prepareCode());
         return std::nullopt;
@@ -210,7 +208,7 @@ std::optional<std::vector<FigureRow>> FigureStore::List() const {
 std::optional<plat::Bytes> FigureStore::FindFigureData(std::int64_t id) const {
     if (!Ready()) return std::nullopt;
     Bounded bounded(*this);
-    SqliteStatement q(db_.get(), G("SELECT * FROM 图形 WHERE 编号 = ?1"));
+    SqliteStatement q(db_.get(), plat::Gbk("SELECT * FROM 图形 WHERE 编号 = ?1"));
     if (!q || !q.BindInt64(1, id)) {
         Note(q ? SQLITE_ERROR : q.prepareCode());
         return std::nullopt;
@@ -224,7 +222,7 @@ std::optional<plat::Bytes> FigureStore::FindFigureData(std::int64_t id) const {
 bool FigureStore::StoreData(std::int64_t id, const plat::Bytes& blob) {
     if (!Ready()) return false;
     Bounded bounded(*this);
-    SqliteStatement q(db_.get(), G("UPDATE 图形 SET 绘图数据 = $data WHERE 编号 = $id"));
+    SqliteStatement q(db_.get(), plat::Gbk("UPDATE 图形 SET 绘图数据 = $data WHERE 编号 = $id"));
     if (!q || !q.BindBlob(q.ParameterIndex("$data"), blob) || !q.BindInt64(q.ParameterIndex("$id"), id)) {
         Note(q ? SQLITE_ERROR : q.prepareCode());
         return false;
@@ -238,7 +236,7 @@ bool FigureStore::StoreData(std::int64_t id, const plat::Bytes& blob) {
 std::optional<std::int64_t> FigureStore::Create(const std::string& name) {
     if (!Ready()) return std::nullopt;
     Bounded bounded(*this);
-    SqliteStatement q(db_.get(), G("INSERT INTO 图形(名称) VALUES(?1)"));
+    SqliteStatement q(db_.get(), plat::Gbk("INSERT INTO 图形(名称) VALUES(?1)"));
     if (!q || !q.BindText(1, name)) {
         Note(q ? SQLITE_ERROR : q.prepareCode());
         return std::nullopt;
@@ -252,7 +250,7 @@ std::optional<std::int64_t> FigureStore::Create(const std::string& name) {
 bool FigureStore::Rename(std::int64_t id, const std::string& name) {
     if (!Ready()) return false;
     Bounded bounded(*this);
-    SqliteStatement q(db_.get(), G("UPDATE 图形 SET 名称 = ?1 WHERE 编号 = ?2"));
+    SqliteStatement q(db_.get(), plat::Gbk("UPDATE 图形 SET 名称 = ?1 WHERE 编号 = ?2"));
     if (!q || !q.BindText(1, name) || !q.BindInt64(2, id)) {
         Note(q ? SQLITE_ERROR : q.prepareCode());
         return false;
@@ -265,7 +263,7 @@ bool FigureStore::Rename(std::int64_t id, const std::string& name) {
 bool FigureStore::Delete(std::int64_t id) {
     if (!Ready()) return false;
     Bounded bounded(*this);
-    SqliteStatement q(db_.get(), G("DELETE FROM 图形 WHERE 编号 = ?1"));
+    SqliteStatement q(db_.get(), plat::Gbk("DELETE FROM 图形 WHERE 编号 = ?1"));
     if (!q || !q.BindInt64(1, id)) {
         Note(q ? SQLITE_ERROR : q.prepareCode());
         return false;

@@ -327,7 +327,6 @@ std::string CheckMenu(const Command& c) {
 std::optional<std::string> QuotedGbk(const std::string& quoted) {
     return plat::QStringToGbk(QString::fromUtf8(quoted.substr(1)));
 }
-std::string Gbk(const std::string& quoted) { return QuotedGbk(quoted).value_or(std::string()); }
 
 // Runs a named command with object cell `object` and prints its result on one line.
 void RunNamed(Player& p, const NamedCommand& n, rt::CommandCall& call, const std::vector<std::string>& words,
@@ -344,12 +343,12 @@ void RunNamed(Player& p, const NamedCommand& n, rt::CommandCall& call, const std
         const long long v = std::strtoll(w.c_str(), nullptr, 10);
         switch (kind) {
         case 't': {
-            const std::string gbk = Gbk(w);
+            const std::string gbk = QuotedGbk(w).value_or(std::string());
             call.text(std::string_view(gbk));
             break;
         }
         case 's': {
-            const std::string bytes = Gbk(w);
+            const std::string bytes = QuotedGbk(w).value_or(std::string());
             call.byteSet(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
             break;
         }

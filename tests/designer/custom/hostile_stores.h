@@ -62,14 +62,14 @@ inline constexpr char kOverlongNameStore[] =
 inline constexpr char kHugeDefaultStore[] =
     "CREATE TABLE 图形(编号 INTEGER PRIMARY KEY, 名称, 绘图数据, 备注 DEFAULT (zeroblob(200000000)))";
 
-inline std::string Gbk(const char* utf8) { return *plat::QStringToGbk(QString::fromUtf8(utf8)); }
+inline std::string SqlInGbk(const char* utf8) { return plat::QStringToGbk(QString::fromUtf8(utf8)).value_or(std::string()); }
 
 // Runs sql (UTF-8) on a new or existing store file; false when SQLite refused it.
 inline bool MakeStore(const QString& path, const char* sql, std::string* error = nullptr) {
     custom::SqliteDb db;
     if (!db.Open(QFile::encodeName(path).toStdString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return false;
     char* message = nullptr;
-    bool ok = sqlite3_exec(db.get(), Gbk(sql).c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+    bool ok = sqlite3_exec(db.get(), SqlInGbk(sql).c_str(), nullptr, nullptr, &message) == SQLITE_OK;
     if (error && message) *error = message;
     sqlite3_free(message);
     return ok;

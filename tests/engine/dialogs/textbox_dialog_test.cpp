@@ -41,18 +41,16 @@ struct OpenDialog {
     QPlainTextEdit* edit() const { return dialog->Edit(); }
 };
 
-std::string G(plat::Utf8Literal utf8) { return plat::Gbk(utf8); }
-
 }  // namespace
 
 TEST(TextBoxDialog, TemplateSizeCaptionAndInitialText) {
-    OpenDialog d(G("第一行\r\n第二行"));
+    OpenDialog d(plat::Gbk("第一行\r\n第二行"));
     EXPECT_EQ(d.dialog->windowTitle(), QString::fromUtf8("请输入文本(Esc键退出):"));
     EXPECT_EQ(d.dialog->size(), QSize(338, 84));
     EXPECT_EQ(d.edit()->geometry(), QRect(0, 0, 338, 84));
     EXPECT_EQ(d.edit()->toPlainText(), QString::fromUtf8("第一行\n第二行"));
     EXPECT_FALSE(d.edit()->textCursor().hasSelection());
-    EXPECT_EQ(d.dialog->LastText(), G("第一行\r\n第二行"));
+    EXPECT_EQ(d.dialog->LastText(), plat::Gbk("第一行\r\n第二行"));
     EXPECT_TRUE(d.recorder.calls.empty());
 }
 
@@ -67,7 +65,7 @@ TEST(TextBoxDialog, TypingDeliversEveryChangeAsGbkWithCrLf) {
     const std::vector<Delivery> expected = {
         {"abc", false},
         {"abc\r\n", true},
-        {"abc\r\n" + G("中"), false},
+        {"abc\r\n" + plat::Gbk("中"), false},
         {"abc\r\n", false},
         {"abc", true},
     };
@@ -80,12 +78,12 @@ TEST(TextBoxDialog, TypingDeliversEveryChangeAsGbkWithCrLf) {
 }
 
 TEST(TextBoxDialog, UnchangedTextCallsNothing) {
-    OpenDialog d(G("甲\r\n乙"));
+    OpenDialog d(plat::Gbk("甲\r\n乙"));
     d.edit()->setPlainText(QString::fromUtf8("甲\n乙"));
     EXPECT_TRUE(d.recorder.calls.empty());
     d.edit()->setPlainText(QString::fromUtf8("甲\n乙丙"));
     ASSERT_EQ(d.recorder.calls.size(), 1u);
-    EXPECT_EQ(d.recorder.calls[0].text, G("甲\r\n乙丙"));
+    EXPECT_EQ(d.recorder.calls[0].text, plat::Gbk("甲\r\n乙丙"));
     EXPECT_FALSE(d.recorder.calls[0].linesChanged);
 }
 
@@ -216,7 +214,7 @@ TEST(TextBoxDialog, LoneLineBreaksStayAsTheyWereStored) {
 // A byte with no GBK form shows as U+FFFD; the text stays editable around it, and the byte
 // is kept until the user deletes that character.
 TEST(TextBoxDialog, UndecodableBytesAreKeptWhileTheRestIsEdited) {
-    const std::string stored = "a\xFF" + G("中") + "\x81";
+    const std::string stored = "a\xFF" + plat::Gbk("中") + "\x81";
     OpenDialog d(stored);
     EXPECT_EQ(d.edit()->toPlainText(), QStringLiteral("a") + QChar(0xFFFD) + QString::fromUtf8("中") + QChar(0xFFFD));
     testinput::TypeText(d.edit(), QStringLiteral("z"));
@@ -228,9 +226,9 @@ TEST(TextBoxDialog, UndecodableBytesAreKeptWhileTheRestIsEdited) {
     testinput::PressKey(d.edit(), Qt::Key_Delete);  // the first undecodable byte
     const std::vector<std::string> expected = {
         stored + "z",
-        G("乙") + stored + "z",
-        G("乙") + "\xFF" + G("中") + "\x81z",
-        G("乙") + G("中") + "\x81z",
+        plat::Gbk("乙") + stored + "z",
+        plat::Gbk("乙") + "\xFF" + plat::Gbk("中") + "\x81z",
+        plat::Gbk("乙") + plat::Gbk("中") + "\x81z",
     };
     ASSERT_EQ(d.recorder.calls.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(d.recorder.calls[i].text, expected[i]) << i;
