@@ -1,6 +1,6 @@
 #include "platform/png_writer.h"
 
-#include <QFile>
+#include "platform/safe_file.h"
 
 #include <zlib.h>
 
@@ -749,10 +749,8 @@ std::vector<std::uint8_t> EncodePngFast(const QImage& image) { return EncodePngF
 bool SavePngFast(const QImage& image, const QString& path) {
     const std::vector<std::uint8_t> bytes = EncodePngFast(image);
     if (bytes.empty()) return false;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size()) &&
-           f.flush();
+    // A picture written over one the user had is written as every file of theirs is.
+    return WriteFileSafely(path, std::span<const std::uint8_t>(bytes.data(), bytes.size())).ok;
 }
 
 }  // namespace plat
