@@ -1,9 +1,10 @@
 # The two commands of the README, plus the sanitizer run that CI adds.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all setup build run test test-asan bench clean
+.PHONY: all setup build run test test-asan test-tsan bench clean
 
 all: build
 
@@ -38,6 +39,19 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
+$(TSAN_BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRAND_TSAN=ON
+
+# The work the paint spreads over threads, and the tests that paint busy pages with it, under
+# the race detector. Qt itself is not built for it: what Qt's own threads do among themselves
+# (a picture converted in pieces) is not watched, and only these tests run there.
+TSAN_ENV = OSTRAND_TEST_DATA=$(CURDIR)/tests/data QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 QT_ENABLE_HIGHDPI_SCALING=0 TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1"
+test-tsan: setup $(TSAN_BUILD)/build.ninja
+	@find $(TSAN_BUILD) -path '*_autogen/timestamp' -delete
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target platform_tests engine_tests
+	$(TSAN_ENV) $(TSAN_BUILD)/tests/platform_tests --gtest_filter='Parallel*'
+	$(TSAN_ENV) $(TSAN_BUILD)/tests/engine_tests --gtest_filter='PaintShortcutsTest.*:*/ScrolledViewTest.*:KeptStrokesTest.*'
+
 # The in-process benchmarks, each beside its floor (bench/README.md): 5 repetitions taken in
 # random interleaved order, reported as mean, median and min. Pass BENCH_ARGS, e.g.
 # BENCH_ARGS=--benchmark_filter=Paint. The side-by-side with other programs is
@@ -47,4 +61,4 @@ bench: build
 	QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 QT_ENABLE_HIGHDPI_SCALING=0 $(BUILD)/bench/ostrand_bench $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -16,6 +16,7 @@
 #include "engine/view/page.h"
 #include "engine/view/viewwnd.h"
 #include "platform/dc.h"
+#include "platform/parallel.h"
 
 #include <memory>
 #include <string>
@@ -197,6 +198,17 @@ void BM_PaintPageFirst(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintPageFirst)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOfRepetitions);
+
+// The same on one thread: the figures' regions built where they are painted, as on a machine
+// of one processor.
+void BM_PaintPageFirstOneThread(benchmark::State& state) {
+    const int threads = plat::ParallelThreads();
+    plat::SetParallelThreads(1);
+    BM_PaintPageFirst(state);
+    plat::SetParallelThreads(threads);
+}
+BENCHMARK(BM_PaintPageFirstOneThread)->ArgName("page")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", MinOfRepetitions);
 
 void BM_PaintPageRawQPainter(benchmark::State& state) {

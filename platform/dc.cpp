@@ -105,6 +105,8 @@ Dc::Dc(QPainter& painter) : painter_(&painter), device_(painter.device()) {
 
 Dc::Dc(OutlineRecording& recording) : recording_(&recording) { Init(); }
 
+Dc::Dc(ForRegions, const Dc& like) : st_(like.st_), deviceSize_(like.DeviceSize()) { Init(); }
+
 Dc::~Dc() {
     if (painter_ && !ownPainter_) painter_->restore();
 }

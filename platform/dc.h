@@ -212,6 +212,10 @@ public:
     // now and restored when the context goes.
     explicit Dc(QPainter& painter);
     explicit Dc(OutlineRecording& recording);
+    // Builds regions and paths as `like` would, on any thread: no painter, `like`'s state
+    // (mapping, objects, modes, clip, position) and the size of its device.
+    struct ForRegions {};
+    Dc(ForRegions, const Dc& like);
     ~Dc();
     Dc(const Dc&) = delete;
     Dc& operator=(const Dc&) = delete;
@@ -498,6 +502,7 @@ private:
     QImage* image_ = nullptr;
     OutlineRecording* recording_ = nullptr;
     QPaintDevice* device_ = nullptr;
+    std::optional<Size> deviceSize_;  // a context ForRegions: the size of like's device
     mutable TextFont textFont_;
     // The rows of the image the last clipped labels were drawn through, with their painter,
     // kept for the next label whose clip lies within them (see PaintClippedTextInRows).

@@ -199,6 +199,7 @@ void Dc::IntersectClipRect(const Rect& logical) {
 Size Dc::DeviceSize() const {
     if (image_) return {image_->width(), image_->height()};
     if (device_) return {device_->width(), device_->height()};
+    if (deviceSize_) return *deviceSize_;
     return {};
 }
 

@@ -74,6 +74,12 @@ public:
     // True for a figure that keeps the regions it built and knows when they still hold: the
     // paint then asks it again instead of keeping its answers for the rest of the paint.
     virtual bool KeepsItsRegions() const { return false; }
+    // For a figure whose OM_GETREGION builds its region from nothing but the figure itself:
+    // true while that region is still to be built for this paint, which BuildRegionAside
+    // then does on any thread, with a context of its own (Dc::ForRegions), so that the
+    // first paint of many figures builds their regions side by side (CViewWnd::PaintClient).
+    virtual bool RegionToBuild(const ViewDrawContext& /*ctx*/) const { return false; }
+    virtual void BuildRegionAside(ViewDrawContext& /*ctx*/) const {}
 
     // Everything becomes 0 and the link name empty; a handle in propList is not released.
     void ResetObject();

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "engine/drawing/adjusters.h"
 #include "engine/objects/text_entry.h"
@@ -301,17 +302,45 @@ bool CRichGraph::ReadsRememberedPointsCached(const DrawProgramFigure& figure) co
     // The table's programs never change: each is walked once in the process.
     const PredefinedFigure* pf = Predefined();
     if (!pf || GetProperty(PROPKEY_PROGRAM, nullptr)) return ReadsRememberedPoints(figure);
-    static std::array<std::int8_t, PREDEFINED_FIGURE_COUNT> known = [] {
-        std::array<std::int8_t, PREDEFINED_FIGURE_COUNT> a;
-        a.fill(-1);
-        return a;
-    }();
-    std::int8_t& k = known[std::size_t(PredefinedIndex)];
-    if (k < 0) k = ReadsRememberedPoints(figure) ? 1 : 0;
-    return k == 1;
+    // Asked by figures building their regions side by side (BuildRegionAside): two that
+    // find the kind unknown both walk it and write the same answer. 0 not known yet, 1 no,
+    // 2 yes.
+    static std::array<std::atomic<std::int8_t>, PREDEFINED_FIGURE_COUNT> known{};
+    std::atomic<std::int8_t>& k = known[std::size_t(PredefinedIndex)];
+    std::int8_t reads = k.load(std::memory_order_relaxed);
+    if (reads == 0) {
+        reads = ReadsRememberedPoints(figure) ? 2 : 1;
+        k.store(reads, std::memory_order_relaxed);
+    }
+    return reads == 2;
 }
 
-std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode) const {
+bool CRichGraph::RegionFromProgram() const {
+    const PredefinedFigure* pf = Predefined();
+    return pf && !(pf->categoryFlags & PF_OPENLINE) && fillKind != FILL_GRADIENT;
+}
+
+bool CRichGraph::ClosedPathAsked() const {
+    // The fill paints white what the closed path holds beyond the region, and the shadow
+    // is the closed path's (CRectCom::PaintFill, PaintShadow).
+    return (fillKind != FILL_NONE || shadowDir != 0) && !ClosedPathIsOutline(RunProgram());
+}
+
+bool CRichGraph::RegionToBuild(const ViewDrawContext& ctx) const {
+    if (!plat::Dc::Shortcuts() || !ctx.dc || !RegionFromProgram()) return false;
+    DrawProgramFigure figure = DrawProgramFigureOf(*this);
+    figure.rect = ctx.rect;
+    figure.program = RunProgram();
+    if (ReadsRememberedPointsCached(figure)) return false;
+    return !Kept(0, ctx, figure) || (ClosedPathAsked() && !Kept(1, ctx, figure));
+}
+
+void CRichGraph::BuildRegionAside(ViewDrawContext& ctx) const {
+    ProgramRegion(ctx, DRAW_RUN_OUTLINE, true);
+    if (ClosedPathAsked()) ProgramRegion(ctx, DRAW_RUN_CLOSEDPATH, true);
+}
+
+std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode, bool aside) const {
     if (!ctx.dc) return std::nullopt;
     plat::Dc& dc = *ctx.dc;
     // The outline and the closed path draw neither text nor arrowheads: the program placed
@@ -329,7 +358,8 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode)
     plat::Dc::StrokeRecording strokes;
     strokes.startPosition = position;
     const bool record = keepable && mode == DRAW_RUN_OUTLINE && !dc.IsRecording();
-    if (record) dc.RecordStrokes(&strokes);
+    // Aside, the strokes tell whether the region began where the pen stood.
+    if (record || (aside && !dc.IsRecording())) dc.RecordStrokes(&strokes);
     dc.BeginPath();
     const int arrows = RunDrawProgram(figure, dc, {ctx.rect.left, ctx.rect.top}, mode);
     dc.EndPath();
@@ -337,6 +367,10 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode)
     strokes.endPosition = dc.GetCurrentPosition();
     std::optional<QRegion> region = dc.PathToRegion();
     dc.MoveTo(position);
+    // Aside, the pen stood where the paint's context left it before the figures' regions;
+    // a region that starts from it, or a run that drew anything but lines and curves, is
+    // left for the paint to build in its own context.
+    if (aside && !(keepable && !dc.IsRecording() && strokes.usable && !strokes.fromStart)) return region;
     // A program that reads remembered points draws what the runs before it left there, so
     // its region is not kept.
     if (keepable && !ReadsRememberedPointsCached(figure)) {
@@ -379,10 +413,13 @@ const CRichGraph::KeptRegion* CRichGraph::Kept(int slot, const ViewDrawContext& 
     if (!keptRegions_ || !ctx.dc) return nullptr;
     const plat::Dc& dc = *ctx.dc;
     const KeptRegion& k = keptRegions_[slot];
+    // A figure of a table kind points at the table's program, which is then the same bytes.
+    const bool sameProgram =
+        (k.program.data() == figure.program.data() && k.program.size() == figure.program.size()) ||
+        std::equal(k.program.begin(), k.program.end(), figure.program.begin(), figure.program.end());
     if (k.valid && k.rect == ctx.rect && k.rotation == figure.rotation && k.mirrorH == figure.mirrorH &&
         k.mirrorV == figure.mirrorV && k.map == dc.Map() && k.limit == dc.RegionLimit() &&
-        k.fillMode == dc.GetPolyFillMode() &&
-        std::equal(k.program.begin(), k.program.end(), figure.program.begin(), figure.program.end()))
+        k.fillMode == dc.GetPolyFillMode() && sameProgram)
         return &k;
     return nullptr;
 }
@@ -391,18 +428,17 @@ bool CRichGraph::ClosedPathIsOutline(std::span<const std::uint8_t> program) cons
     // The table's programs never change: each is walked once in the process, not once per
     // figure at its first paint nor at every paint of a figure that keeps no region.
     if (Predefined() && !GetProperty(PROPKEY_PROGRAM, nullptr)) {
-        static std::array<std::int8_t, PREDEFINED_FIGURE_COUNT> known = [] {
-            std::array<std::int8_t, PREDEFINED_FIGURE_COUNT> a;
-            a.fill(-1);
-            return a;
-        }();
-        std::int8_t& whole = known[std::size_t(PredefinedIndex)];
-        if (whole < 0) {
+        // 0 not known yet, 1 no, 2 yes.
+        static std::array<std::atomic<std::int8_t>, PREDEFINED_FIGURE_COUNT> known{};
+        std::atomic<std::int8_t>& k = known[std::size_t(PredefinedIndex)];
+        std::int8_t whole = k.load(std::memory_order_relaxed);
+        if (whole == 0) {
             DrawProgramFigure walk;
             walk.program = program;
-            whole = ClosedPathIsWholeOutline(walk) ? 1 : 0;
+            whole = ClosedPathIsWholeOutline(walk) ? 2 : 1;
+            k.store(whole, std::memory_order_relaxed);
         }
-        return whole == 1;
+        return whole == 2;
     }
     KeptRegion* k = keptRegions_ ? &keptRegions_[0] : nullptr;
     const bool same = k && k->valid && std::equal(k->program.begin(), k->program.end(), program.begin(), program.end());
@@ -508,8 +544,7 @@ int CRichGraph::OnMessage(int code, void* param, void* result) {
         return CRectCom::OnMessage(code, param, result);
     case OM_GETREGION:
     case OM_GETSHADOWREGION: {
-        const PredefinedFigure* pf = Predefined();
-        if (!pf || (pf->categoryFlags & PF_OPENLINE) || fillKind == FILL_GRADIENT) return -1;
+        if (!RegionFromProgram()) return -1;
         auto* ctx = static_cast<ViewDrawContext*>(param);
         if (!ctx) return -1;
         std::optional<QRegion> region;

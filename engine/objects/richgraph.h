@@ -72,6 +72,8 @@ public:
     bool CoversItsRegion() const override { return fillKind == FILL_DEFAULT || fillKind == FILL_COLOR; }
     // Once it has painted; a program that reads remembered points keeps nothing.
     bool KeepsItsRegions() const override { return keptRegions_ != nullptr; }
+    bool RegionToBuild(const ViewDrawContext& ctx) const override;
+    void BuildRegionAside(ViewDrawContext& ctx) const override;
 
     // Makes the figure custom with these bytes as its program: 1 when they were a valid
     // program, 0 when the empty program took their place. Bytes too long for a property
@@ -111,7 +113,13 @@ public:
 
 private:
     void RemoveProperty(std::uint16_t key);
-    std::optional<QRegion> ProgramRegion(ViewDrawContext& ctx, int mode) const;
+    // aside: built by BuildRegionAside, on a context of its own; a region that depends on
+    // where that context's pen stood is then not kept.
+    std::optional<QRegion> ProgramRegion(ViewDrawContext& ctx, int mode, bool aside = false) const;
+    // The kind's figures answer OM_GETREGION from their program.
+    bool RegionFromProgram() const;
+    // The paint will ask for the closed path's region besides the outline's.
+    bool ClosedPathAsked() const;
     // ClosedPathIsWholeOutline of the program, answered from the kept outline region's
     // program when it is the same.
     bool ClosedPathIsOutline(std::span<const std::uint8_t> program) const;

@@ -7,6 +7,7 @@
 #include "engine/view/viewwnd.h"
 #include "engine/view/viewwnd_internal.h"
 #include "platform/dc.h"
+#include "platform/parallel.h"
 
 #include <QCoreApplication>
 #include <QPaintEvent>
@@ -14,7 +15,12 @@
 #include <QRegion>
 #include <QResizeEvent>
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,6 +51,90 @@ QRegion UniteRegions(std::vector<QRegion> regions) {
     }
     return std::move(regions.front());
 }
+
+// The first paint of many figures spends most of its time building their regions, and a
+// figure builds its region from nothing but itself: those still to be built are built on
+// other threads, each with a context of its own like the paint's, while the paint goes on
+// and takes each figure's region as it comes to the figure. A figure no thread has come to
+// yet the paint builds itself. Fewer figures than this are built sooner where they are.
+constexpr std::size_t kFiguresWorthSharing = 64;
+constexpr std::size_t kFiguresPerTake = 8;
+
+class AsideRegions {
+public:
+    AsideRegions(const std::vector<CBaseCom*>& shown, const ViewDrawContext& ctx, CPoint back) {
+        if (!ctx.dc || plat::ParallelThreads() < 2 || shown.size() < kFiguresWorthSharing) return;
+        ViewDrawContext probe = ctx;
+        slot_.assign(shown.size(), kNone);
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            probe.rect = Offset(shown[k]->rect, back);
+            if (!shown[k]->RegionToBuild(probe)) continue;
+            slot_[k] = pending_.size();
+            pending_.push_back(shown[k]);
+        }
+        if (pending_.size() < kFiguresWorthSharing) {
+            slot_.clear();
+            pending_.clear();
+            return;
+        }
+        state_ = std::vector<std::atomic<std::uint8_t>>(pending_.size());
+        // The paint's context and its state as they are now: the paint goes on changing both.
+        like_ = std::make_unique<plat::Dc>(plat::Dc::ForRegions{}, *ctx.dc);
+        base_ = ctx;
+        base_.dc = nullptr;
+        base_.regions = nullptr;
+        job_.emplace(pending_.size(), kFiguresPerTake, [this, back]() -> std::function<void(std::size_t)> {
+            auto dc = std::make_shared<plat::Dc>(plat::Dc::ForRegions{}, *like_);
+            ViewDrawContext own = base_;
+            own.dc = dc.get();
+            return [this, back, dc, own](std::size_t i) mutable {
+                std::uint8_t free = kFree;
+                if (!state_[i].compare_exchange_strong(free, kBuilding, std::memory_order_acquire)) return;
+                own.rect = Offset(pending_[i]->rect, back);
+                try {
+                    pending_[i]->BuildRegionAside(own);
+                } catch (...) {
+                    // Left to the paint, which builds it itself; the job reports the failure.
+                    state_[i].store(kTakenBack, std::memory_order_release);
+                    state_[i].notify_all();
+                    throw;
+                }
+                state_[i].store(kBuilt, std::memory_order_release);
+                state_[i].notify_all();
+            };
+        });
+    }
+    // Waits for the other threads too, but throws nothing.
+    ~AsideRegions() { job_.reset(); }
+
+    // Whether shown figure k was given to the other threads.
+    bool Given(std::size_t k) const { return k < slot_.size() && slot_[k] != kNone; }
+    // Before the paint touches shown figure k: its region once built, or the figure taken
+    // back for the paint to build when no thread has come to it.
+    void Take(std::size_t k) {
+        if (!Given(k)) return;
+        std::atomic<std::uint8_t>& st = state_[slot_[k]];
+        std::uint8_t free = kFree;
+        if (st.compare_exchange_strong(free, kTakenBack, std::memory_order_acquire)) return;
+        for (std::uint8_t now = st.load(std::memory_order_acquire); now == kBuilding;
+             now = st.load(std::memory_order_acquire))
+            st.wait(kBuilding, std::memory_order_acquire);
+    }
+    // Every thread done with the figures.
+    void Finish() {
+        if (job_) job_->Wait();
+    }
+
+private:
+    static constexpr std::size_t kNone = std::size_t(-1);
+    enum : std::uint8_t { kFree, kBuilding, kBuilt, kTakenBack };
+    std::vector<std::size_t> slot_;
+    std::vector<const CBaseCom*> pending_;
+    std::vector<std::atomic<std::uint8_t>> state_;
+    std::unique_ptr<plat::Dc> like_;
+    ViewDrawContext base_;
+    std::optional<plat::ParallelJob> job_;
+};
 
 }  // namespace
 
@@ -80,12 +170,20 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
     // laid under it is painted over, and cutting thousands of regions out costs more than
     // the paint itself.
     std::vector<CBaseCom*> shown;
-    std::vector<QRegion> claimed;
     for (CBaseCom* o : ObjectsByLayer()) {
         CRect bounds = o->rect;
         o->OnMessage(OM_GETBOUNDS, &bounds, nullptr);
-        if (!Meets(bounds.Normalized(), area)) continue;
-        shown.push_back(o);
+        if (Meets(bounds.Normalized(), area)) shown.push_back(o);
+    }
+    AsideRegions aside(shown, ctx, back);
+    std::vector<QRegion> claimed;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        CBaseCom* o = shown[k];
+        // The region of a figure that covers it is asked for here only to be kept for the
+        // figure's paint, which asks for it again: not where the figure keeps its regions
+        // itself, or another thread is building them.
+        if (ctx.regions && o->CoversItsRegion() && (aside.Given(k) || o->KeepsItsRegions())) continue;
+        aside.Take(k);
         ctx.rect = Offset(o->rect, back);
         QRegion region;
         const bool answered = o->OnMessage(OM_GETREGION, &ctx, &region) == 0;
@@ -101,10 +199,12 @@ void CViewWnd::PaintClient(plat::Dc& dc, const QRect& clip) {
     dc.RestoreDC(-1);
 
     // Pass 1: the figures, lowest layer first.
-    for (CBaseCom* o : shown) {
-        ctx.rect = Offset(o->rect, back);
-        o->OnMessage(OM_DRAW, &ctx, nullptr);
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        aside.Take(k);
+        ctx.rect = Offset(shown[k]->rect, back);
+        shown[k]->OnMessage(OM_DRAW, &ctx, nullptr);
     }
+    aside.Finish();
     // Pass 2: every selection handle above every figure.
     for (CBaseCom* o : shown) {
         if (!IsSelected(o)) continue;

@@ -6,8 +6,10 @@
 
 #include <QScrollBar>
 
+#include <atomic>
 #include <functional>
 #include <span>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/objects/datamanager.h"
 #include "engine/objects/richgraph.h"
 #include "engine/view/page.h"
+#include "platform/parallel.h"
 #include "tests/engine/objects/picture_support.h"
 
 using namespace viewtest;
@@ -51,12 +54,13 @@ void Label(CRichGraph& g, const std::string& text) {
 
 // Figure i of the mixed page: the kinds in turn, a third labelled, and every few figures
 // another fill, pen, shadow or turn, so that no two neighbours leave the same state behind.
+template <class Graph = CRichGraph>
 std::unique_ptr<CBaseCom> MixedFigure(int i, const std::vector<int>& closed, const std::vector<int>& open, CRect r) {
     int kind = closed[std::size_t(i) % closed.size()];
     if (i % 11 == 4) kind = kEllipse;
     if (i % 11 == 7) kind = kRoundRect;
     if (i % 13 == 5) kind = open[std::size_t(i / 13) % open.size()];
-    auto g = std::make_unique<CRichGraph>(kind);
+    auto g = std::make_unique<Graph>(kind);
     g->rect = r;
     g->layer = i % 3;
     if (i % 3 == 0) Label(*g, "L" + std::to_string(i));
@@ -78,20 +82,35 @@ std::unique_ptr<CBaseCom> MixedFigure(int i, const std::vector<int>& closed, con
     return g;
 }
 
+// A figure that counts the regions it built away from the paint's thread.
+class WatchedGraph : public CRichGraph {
+public:
+    using CRichGraph::CRichGraph;
+    void BuildRegionAside(ViewDrawContext& ctx) const override {
+        if (std::this_thread::get_id() != paintThread) elsewhere.fetch_add(1);
+        CRichGraph::BuildRegionAside(ctx);
+    }
+    static inline std::thread::id paintThread = std::this_thread::get_id();
+    static inline std::atomic<int> elsewhere{0};
+};
+
 class PaintShortcutsTest : public ViewTest {
 protected:
     void TearDown() override {
         plat::Dc::SetShortcuts(true);
+        plat::SetParallelThreads(threads_);
         ViewTest::TearDown();
     }
+    const int threads_ = plat::ParallelThreads();
 
+    template <class Graph = CRichGraph>
     void FillMixedPage(int columns, int rows, int cell) {
         const std::vector<int> closed = ClosedKinds(), open = OpenKinds();
         ASSERT_GE(closed.size(), 70u);
         ASSERT_FALSE(open.empty());
         for (int i = 0; i < columns * rows; ++i) {
             const int x = 10 + i % columns * cell, y = 10 + i / columns * cell;
-            Page().AddObject(MixedFigure(i, closed, open, CRect{x, y, x + cell * 3 / 4, y + cell * 3 / 4}));
+            Page().AddObject(MixedFigure<Graph>(i, closed, open, CRect{x, y, x + cell * 3 / 4, y + cell * 3 / 4}));
         }
         // A row of wide lines across the figures, and a few selected figures with handles.
         for (int i = 0; i < 4; ++i)
@@ -125,6 +144,39 @@ TEST_F(PaintShortcutsTest, MixedPageHasThePixelsOfThePlainRoutes) {
         for (int y = 0; y < plain.height(); ++y)
             for (int x = 0; x < plain.width(); ++x) differing += plain.pixel(x, y) != fast.pixel(x, y);
         EXPECT_EQ(differing, 0) << "zoom " << zoom;
+    }
+}
+
+// A first paint of many figures has their regions built on other threads while it goes on,
+// and takes each back to build itself when no thread has come to it yet: whatever the
+// number of threads, and in a scrolled view, the pixels are the plain routes'.
+TEST_F(PaintShortcutsTest, FirstPaintsWithRegionsBuiltOnOtherThreadsHaveThePixelsOfThePlainRoutes) {
+    view->resize(800, 600);
+    // Not white, so that a region left out of the background's cut shows.
+    view->SetBackColor(0xD0E8F8);
+    FillMixedPage<WatchedGraph>(16, 12, 130);
+    WatchedGraph::paintThread = std::this_thread::get_id();
+    for (int threads : {1, 2, 8}) {
+        plat::SetParallelThreads(threads);
+        WatchedGraph::elsewhere = 0;
+        // Each shortcut paint is the first under its mapping: the figures keep the last one.
+        for (int zoom : {100, 37, 150, 37}) {
+            view->SetZoom(zoom);
+            if (zoom == 150) view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 3);
+            const QImage plain = Render(false);
+            const QImage fast = Render(true);
+            ASSERT_EQ(plain.size(), fast.size());
+            int differing = 0;
+            for (int y = 0; y < plain.height(); ++y)
+                for (int x = 0; x < plain.width(); ++x) differing += plain.pixel(x, y) != fast.pixel(x, y);
+            EXPECT_EQ(differing, 0) << threads << " threads, zoom " << zoom;
+            // And the repaint after it.
+            EXPECT_EQ(Render(true), plain) << threads << " threads, zoom " << zoom;
+        }
+        if (threads == 1)
+            EXPECT_EQ(WatchedGraph::elsewhere.load(), 0);
+        else
+            EXPECT_GT(WatchedGraph::elsewhere.load(), 0) << threads << " threads";
     }
 }
 
