@@ -499,7 +499,7 @@ bool Dc::CloseFigure() {
         LinePath& lp = *linePath_;
         if (lp.elementCount() == 0) return false;
         const QPointF s = lp.e[lp.lastMove].p;
-        if (lp.e.back().p != s) lp.lineTo(s);
+        if (!SamePoint(lp.e.back().p, s)) lp.lineTo(s);
         lp.closeSubpath();
         lp.moveTo(Dev(st_.pos));
         return true;
