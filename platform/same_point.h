@@ -5,32 +5,31 @@
 #include <QPointF>
 
 #include <cmath>
-#include <cstdint>
 
 namespace plat {
 
-// A whole number small enough that its difference from another is exact (below 2^40), and
-// never infinite or not a number.
-inline bool IsSmallWhole(double v) { return std::abs(v) < 1e12 && double(std::int64_t(v)) == v; }
-
 // Exactly what QPointF's operator== answers. QPointF compares fuzzily, each coordinate by
 // qFuzzyIsNull(a - b) when either is zero and by qFuzzyCompare(a, b) otherwise, which costs
-// several times a plain comparison and runs for every point a path is given. Two cases are
-// decided without it:
-// - Equal coordinates that are finite: a - b is 0, so qFuzzyIsNull holds, and so does
-//   qFuzzyCompare (0 * 1e12 <= min(|a|, |a|)). Infinities are left to Qt, whose
-//   inf - inf is not a number and makes them unequal.
-// - All four coordinates whole with magnitude below 1e12, not all equal: some coordinate
-//   differs by at least 1, exactly. If one of that pair is zero, qFuzzyIsNull needs the
-//   difference within 1e-12, which it is not; otherwise qFuzzyCompare needs
-//   |a - b| * 1e12 <= min(|a|, |b|), but the left side is at least 1e12 (1e12 is exact and
-//   rounding keeps order) and the right side below it. Either way that coordinate, and so
-//   the point, compares unequal.
-inline bool SamePoint(QPointF a, QPointF b) {
-    const double ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
-    if (ax == bx && ay == by && std::isfinite(ax) && std::isfinite(ay)) return true;
-    if (IsSmallWhole(ax) && IsSmallWhole(ay) && IsSmallWhole(bx) && IsSmallWhole(by)) return false;
-    return a == b;
+// several times a plain comparison and runs for every point a path is given. Two cases, which
+// cover points on whole pixels, are decided without it (d is a - b as Qt computes it):
+// - d is 0 in both coordinates: both points are finite and the same (an infinity minus
+//   itself is not a number, and distinct doubles never subtract to 0), so qFuzzyIsNull(0)
+//   holds, and so does qFuzzyCompare (0 * 1e12 <= min(|a|, |a|)).
+// - In some coordinate |d| >= 1 and |a| < 1e12, as for two different whole numbers below
+//   1e12: if a or b is zero, qFuzzyIsNull needs |d| <= 1e-12, which fails; otherwise
+//   qFuzzyCompare needs |d| * 1e12 <= min(|a|, |b|), but the product is at least 1e12
+//   (1e12 is exact and rounding keeps order) and the minimum is at most |a|, below 1e12.
+//   That coordinate compares unequal, and so does the point.
+// Everything else (fractions closer than 1, huge values, infinities, not-a-number) is left
+// to QPointF.
+// Called rarely; kept out of line so that the quick cases inline where points are compared.
+[[gnu::noinline]] inline bool SamePointByQt(QPointF a, QPointF b) { return a == b; }
+
+[[gnu::always_inline]] inline bool SamePoint(QPointF a, QPointF b) {
+    const double dx = a.x() - b.x(), dy = a.y() - b.y();
+    if (dx == 0 && dy == 0) return true;
+    if ((std::abs(dx) >= 1 && std::abs(a.x()) < 1e12) || (std::abs(dy) >= 1 && std::abs(a.y()) < 1e12)) return false;
+    return SamePointByQt(a, b);
 }
 
 }  // namespace plat

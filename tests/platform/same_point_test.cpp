@@ -1,6 +1,6 @@
 // The quick point equality against QPointF's own fuzzy one, on every pairing of a table of
-// coordinates chosen for where the quick answers could go wrong: whole and fractional, the
-// two zeros, the edge of the whole-number range, values Qt calls equal though they differ,
+// coordinates chosen for where the quick answers could go wrong: whole and fractional (a
+// step of 1 and less), the two zeros, the edge of the whole-number range, values Qt calls equal though they differ,
 // and infinity and not-a-number, which compare unequal even to themselves in Qt.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST(SamePoint, AnswersAsQPointFDoesOnEveryPairOfTheTable) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<double> values = {
-        0.0, -0.0, 1.0, -1.0, 2.0, 17.0, -3030.0, 0.5, -0.5, 1.0 + 1e-13, 1e-13, -1e-13, 1e-300,
+        0.0, -0.0, 1.0, -1.0, 2.0, 17.0, -3030.0, 0.5, -0.5, 1.5, 2.75, 5e11 + 0.5, 999999999998.5, 1.0 + 1e-13, 1e-13, -1e-13, 1e-300,
         999999999999.0, -999999999999.0, 1e12, 1e12 + 1, 3e12, 3e12 + 1, 1e15, 1e15 + 1,
         9007199254740992.0, 1e300, std::numeric_limits<double>::max(),
         std::numeric_limits<double>::denorm_min(), inf, -inf, nan,
