@@ -158,19 +158,19 @@ void AddFlattenedCubic(Path& p, QPointF c1, QPointF c2, QPointF end) {
 // A run drawn at once is flattened into a polygon, which becomes the path whole: the same
 // points as a path built line by line (which drops a line to where it already is), without
 // the cost of building it so.
-QPolygonF Dc::FlattenedRun(QPointF start, const Point* pts, std::size_t n) const {
-    QPolygonF poly;
+void Dc::FlattenedRun(QPointF start, const Point* pts, std::size_t n, QPolygonF& poly) const {
+    poly.clear();
     poly.reserve(qsizetype(1 + n / 3 * 24));
     poly << start;
     for (std::size_t i = 0; i + 2 < n; i += 3)
-        FlattenCubic(poly.last(), Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]), [&poly](QPointF r) {
-            if (!SamePoint(r, poly.last())) poly << r;
+        FlattenCubic(poly.constLast(), Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]), [&poly](QPointF r) {
+            if (!SamePoint(r, poly.constLast())) poly << r;
         });
-    return poly;
 }
 
 bool Dc::StrokeFlattened(QPointF start, const Point* pts, std::size_t n) {
-    return StrokeFlattenedPolygon(FlattenedRun(start, pts, n));
+    FlattenedRun(start, pts, n, strokeRun_);
+    return StrokeFlattenedPolygon(strokeRun_);
 }
 
 bool Dc::StrokeFlattenedPolygon(const QPolygonF& poly) {
@@ -203,8 +203,10 @@ bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
         if (strokeRecording_ && SamePoint(lp.currentPosition(), start)) {
             // The run flattened once, for the stroke it would draw and for the path: both
             // take the same points from the same start.
-            QPolygonF poly = FlattenedRun(start, pts, n);
-            for (qsizetype i = 1; i < poly.size(); ++i) lp.lineTo(poly[i]);
+            QPolygonF& poly = strokeRun_;
+            FlattenedRun(start, pts, n, poly);
+            const QPointF* run = poly.constData();
+            for (qsizetype i = 1; i < poly.size(); ++i) lp.lineTo(run[i]);
             RecordStroke(poly.constData(), std::size_t(poly.size()), true);
             return true;
         }

@@ -325,10 +325,13 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode)
         if (const KeptRegion* k = Kept(slot, ctx, figure)) return k->region;
     }
     const CPoint position = dc.GetCurrentPosition();
+    // A program that reads remembered points draws what the runs before it left there, so
+    // its region is not kept.
+    const bool keep = keepable && !ReadsRememberedPointsCached(figure);
     // The outline run's strokes are kept with its region, for the figure's outline.
     plat::Dc::StrokeRecording strokes;
     strokes.startPosition = position;
-    const bool record = keepable && mode == DRAW_RUN_OUTLINE && !dc.IsRecording();
+    const bool record = keep && mode == DRAW_RUN_OUTLINE && !dc.IsRecording();
     if (record) dc.RecordStrokes(&strokes);
     dc.BeginPath();
     const int arrows = RunDrawProgram(figure, dc, {ctx.rect.left, ctx.rect.top}, mode);
@@ -337,9 +340,7 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode)
     strokes.endPosition = dc.GetCurrentPosition();
     std::optional<QRegion> region = dc.PathToRegion();
     dc.MoveTo(position);
-    // A program that reads remembered points draws what the runs before it left there, so
-    // its region is not kept.
-    if (keepable && !ReadsRememberedPointsCached(figure)) {
+    if (keep) {
         if (!keptRegions_) keptRegions_ = std::make_unique<KeptRegion[]>(2);
         KeptRegion& k = keptRegions_[slot];
         k.valid = true;
