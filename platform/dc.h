@@ -501,6 +501,9 @@ private:
     std::vector<StrokeRecording::Stroke> strokeRoom_;
     std::vector<QPoint> strokePointRoom_;
     QPolygon regionPolygon_;
+    // The solid brush regions were last filled with, kept so that filling with it again
+    // costs the painter nothing (FillRegionRects).
+    std::unique_ptr<QBrush> fillBrush_;
     QPainter* painter_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
     QImage* image_ = nullptr;
