@@ -475,18 +475,18 @@ void Dc::RecordStroke(const QPointF* run, std::size_t n, bool curve) {
     r.fromStart |= !r.moved;
     const std::size_t at = strokePointRoom_.size();
     strokeRoom_.push_back({std::uint32_t(at), std::uint32_t(n), curve});
-    strokePointRoom_.resize(at + n);
-    QPoint* out = strokePointRoom_.data() + at;
+    // Appended a point at a time: the room is there after the first figures, and growing
+    // by resize would go out of line to zero what is written next.
     for (const QPointF& p : std::span<const QPointF>(run, n)) {
         // Device points are whole pixels here, well inside the int range (the mapping
         // saturates); anything else is not kept.
         const double x = p.x(), y = p.y();
         if (!(std::abs(x) < 2e9 && std::abs(y) < 2e9) || double(int(x)) != x || double(int(y)) != y) {
             r.usable = false;
-            *out++ = QPoint();
+            strokePointRoom_.emplace_back();
             continue;
         }
-        *out++ = QPoint(int(x), int(y));
+        strokePointRoom_.emplace_back(int(x), int(y));
     }
 }
 
