@@ -453,23 +453,42 @@ bool Dc::AbortPath() {
     return true;
 }
 
+void Dc::RecordStrokes(StrokeRecording* into) {
+    if (strokeRecording_) {
+        StrokeRecording& r = *strokeRecording_;
+        const std::uint32_t base = std::uint32_t(r.points.size());
+        if (base != 0)
+            for (StrokeRecording::Stroke& st : strokeRoom_) st.first += base;
+        // Inserted into an empty vector, a range allocates exactly what it needs.
+        r.strokes.insert(r.strokes.end(), strokeRoom_.begin(), strokeRoom_.end());
+        r.points.insert(r.points.end(), strokePointRoom_.begin(), strokePointRoom_.end());
+    }
+    strokeRoom_.clear();
+    strokePointRoom_.clear();
+    // What one huge run needed is not held for the small ones after it.
+    constexpr std::size_t kKeep = std::size_t{1} << 16;
+    if (strokePointRoom_.capacity() > kKeep) std::vector<QPoint>().swap(strokePointRoom_);
+    if (strokeRoom_.capacity() > kKeep) std::vector<StrokeRecording::Stroke>().swap(strokeRoom_);
+    strokeRecording_ = into;
+}
+
 void Dc::RecordStroke(const QPointF* run, std::size_t n, bool curve) {
     StrokeRecording& r = *strokeRecording_;
     r.fromStart |= !r.moved;
-    const std::size_t at = r.points.size();
-    r.strokes.push_back({std::uint32_t(at), std::uint32_t(n), curve});
-    r.points.resize(at + n);
-    QPoint* out = r.points.data() + at;
+    const std::size_t at = strokePointRoom_.size();
+    strokeRoom_.push_back({std::uint32_t(at), std::uint32_t(n), curve});
+    // Appended a point at a time: the room is there after the first figures, and growing
+    // by resize would go out of line to zero what is written next.
     for (const QPointF& p : std::span<const QPointF>(run, n)) {
         // Device points are whole pixels here, well inside the int range (the mapping
         // saturates); anything else is not kept.
         const double x = p.x(), y = p.y();
         if (!(std::abs(x) < 2e9 && std::abs(y) < 2e9) || double(int(x)) != x || double(int(y)) != y) {
             r.usable = false;
-            *out++ = QPoint();
+            strokePointRoom_.emplace_back();
             continue;
         }
-        *out++ = QPoint(int(x), int(y));
+        strokePointRoom_.emplace_back(int(x), int(y));
     }
 }
 
@@ -501,7 +520,7 @@ bool Dc::CloseFigure() {
         LinePath& lp = *linePath_;
         if (lp.elementCount() == 0) return false;
         const QPointF s = lp.e[lp.lastMove].p;
-        if (lp.e.back().p != s) lp.lineTo(s);
+        if (!SamePoint(lp.e.back().p, s)) lp.lineTo(s);
         lp.closeSubpath();
         lp.moveTo(Dev(st_.pos));
         return true;
@@ -607,10 +626,17 @@ std::optional<QRegion> Dc::PathToRegion() {
     if (!path_.closed) return std::nullopt;
     if (path_.light) {
         path_ = PathState{};
-        QPolygon all;
-        if (linePath_->hasData) linePath_->Subpaths(all);
-        all = ClipPolygon(all, RegionLimit());
-        return PolygonRegion(all, st_.fillMode);
+        // Written into room kept from path to path; a polygon within the limit goes to the
+        // region as it is (ClipPolygon hands back the same, shared).
+        QPolygon& all = regionPolygon_;
+        if (linePath_->hasData)
+            linePath_->Subpaths(all);
+        else
+            all.clear();
+        QRegion region = PolygonRegion(ClipPolygon(all, RegionLimit()), st_.fillMode);
+        // What one huge path needed is not held for the small ones after it.
+        if (all.capacity() > qsizetype{1} << 16) all = QPolygon();
+        return region;
     }
     const QPainterPath taken = std::move(path_.path);
     path_ = PathState{};

@@ -293,7 +293,10 @@ public:
         bool moved = false;      // the run has moved the pen
         bool fromStart = false;  // a stroke began where the pen was before the run
     };
-    void RecordStrokes(StrokeRecording* into) { strokeRecording_ = into; }
+    // The strokes are gathered in room the context keeps from run to run, and handed to
+    // `into` at their exact size when the recording stops (RecordStrokes(nullptr) or another
+    // recording), after what it holds already.
+    void RecordStrokes(StrokeRecording* into);
     // Trims the recording's room once it is complete.
     static void FinishRecording(StrokeRecording& recording);
     void DrawStrokes(const StrokeRecording& recording);
@@ -442,7 +445,7 @@ private:
     bool StrokeFlattened(QPointF start, const Point* pts, std::size_t n);
     // The curve run from start through the Bezier points, flattened as StrokeFlattened
     // flattens it.
-    QPolygonF FlattenedRun(QPointF start, const Point* pts, std::size_t n) const;
+    void FlattenedRun(QPointF start, const Point* pts, std::size_t n, QPolygonF& poly) const;
     bool StrokeFlattenedPolygon(const QPolygonF& poly);
     // LineTo's stroke, between device points.
     bool StrokeDeviceLine(QPointF a, QPointF b);
@@ -497,6 +500,14 @@ private:
     std::unique_ptr<LinePath> linePath_;  // kept from path to path for its room
     StrokeRecording* strokeRecording_ = nullptr;
     QPolygonF strokeRun_;  // a kept curve run as the painter takes it, its room reused
+    // What the recording gathers until it stops (RecordStrokes), and the region's polygon
+    // (PathToRegion): room kept from figure to figure.
+    std::vector<StrokeRecording::Stroke> strokeRoom_;
+    std::vector<QPoint> strokePointRoom_;
+    QPolygon regionPolygon_;
+    // The solid brush regions were last filled with, kept so that filling with it again
+    // costs the painter nothing (FillRegionRects).
+    std::unique_ptr<QBrush> fillBrush_;
     QPainter* painter_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
     QImage* image_ = nullptr;

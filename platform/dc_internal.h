@@ -2,6 +2,7 @@
 // What the drawing surface's own files (dc*.cpp) share. Nothing outside them includes this.
 
 #include "platform/dc.h"
+#include "platform/same_point.h"
 
 #include <QPainterPath>
 #include <QPoint>
@@ -66,14 +67,14 @@ struct Dc::LinePath {
             lastMove = e.size() - 1;
             requireMove = false;
         }
-        if (p == e.back().p) return;
+        if (SamePoint(p, e.back().p)) return;
         e.push_back({p, false});
     }
     void closeSubpath() {
         if (!hasData || (e.size() == 1 && e[0].move)) return;
         requireMove = true;
         const QPointF first = e[subpath].p;
-        if (first != e.back().p) e.push_back({first, false});
+        if (!SamePoint(first, e.back().p)) e.push_back({first, false});
     }
     // As LineSubpaths takes them from the path: each subpath walked from its first point and
     // back to it, a move that another move follows (or that ends the path) starting nothing.

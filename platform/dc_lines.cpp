@@ -68,7 +68,7 @@ bool Dc::LineTo(int x, int y) {
         const std::size_t start = lp.lastMove;
         const QPointF s = lp.e[start].p;
         lp.lineTo(to);
-        if (to == s && lp.e.size() - start > 2) {
+        if (SamePoint(to, s) && lp.e.size() - start > 2) {
             lp.closeSubpath();
             lp.moveTo(to);
         }
@@ -103,7 +103,7 @@ bool Dc::StrokeDeviceLine(QPointF a, QPointF b) {
     // A lone segment under the hairline pen is stroked as a line, which the painter draws
     // exactly as the two-point path, without building one. A segment of no length stays a
     // path: as a line it would be drawn as a point.
-    if (g_shortcuts && painter_ && st_.pen.style == PS_SOLID && !st_.pen.geometric && a != b &&
+    if (g_shortcuts && painter_ && st_.pen.style == PS_SOLID && !st_.pen.geometric && !SamePoint(a, b) &&
         DeviceStrokeWidth() == 1) {
         ApplyClip();
         ApplyRop();
@@ -143,7 +143,7 @@ void FlattenCubic(QPointF start, QPointF c1, QPointF c2, QPointF end, Line line)
         const double t = double(i) / steps, u = 1 - t;
         const QPointF q = u * u * u * start + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
         const QPointF r = i == steps ? end : QPointF(RoundHalfAway(q.x()), RoundHalfAway(q.y()));
-        if (r != last || i == steps) line(r);
+        if (i == steps || !SamePoint(r, last)) line(r);
         last = r;
     }
 }
@@ -158,19 +158,19 @@ void AddFlattenedCubic(Path& p, QPointF c1, QPointF c2, QPointF end) {
 // A run drawn at once is flattened into a polygon, which becomes the path whole: the same
 // points as a path built line by line (which drops a line to where it already is), without
 // the cost of building it so.
-QPolygonF Dc::FlattenedRun(QPointF start, const Point* pts, std::size_t n) const {
-    QPolygonF poly;
+void Dc::FlattenedRun(QPointF start, const Point* pts, std::size_t n, QPolygonF& poly) const {
+    poly.clear();
     poly.reserve(qsizetype(1 + n / 3 * 24));
     poly << start;
     for (std::size_t i = 0; i + 2 < n; i += 3)
-        FlattenCubic(poly.last(), Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]), [&poly](QPointF r) {
-            if (r != poly.last()) poly << r;
+        FlattenCubic(poly.constLast(), Dev(pts[i]), Dev(pts[i + 1]), Dev(pts[i + 2]), [&poly](QPointF r) {
+            if (!SamePoint(r, poly.constLast())) poly << r;
         });
-    return poly;
 }
 
 bool Dc::StrokeFlattened(QPointF start, const Point* pts, std::size_t n) {
-    return StrokeFlattenedPolygon(FlattenedRun(start, pts, n));
+    FlattenedRun(start, pts, n, strokeRun_);
+    return StrokeFlattenedPolygon(strokeRun_);
 }
 
 bool Dc::StrokeFlattenedPolygon(const QPolygonF& poly) {
@@ -200,11 +200,13 @@ bool Dc::PolyBezierTo(const Point* pts, std::size_t n) {
         LinePath& lp = *linePath_;
         if (lp.elementCount() == 0) lp.moveTo(Dev(from));
         const QPointF start = Dev(from);
-        if (strokeRecording_ && lp.currentPosition() == start) {
+        if (strokeRecording_ && SamePoint(lp.currentPosition(), start)) {
             // The run flattened once, for the stroke it would draw and for the path: both
             // take the same points from the same start.
-            QPolygonF poly = FlattenedRun(start, pts, n);
-            for (qsizetype i = 1; i < poly.size(); ++i) lp.lineTo(poly[i]);
+            QPolygonF& poly = strokeRun_;
+            FlattenedRun(start, pts, n, poly);
+            const QPointF* run = poly.constData();
+            for (qsizetype i = 1; i < poly.size(); ++i) lp.lineTo(run[i]);
             RecordStroke(poly.constData(), std::size_t(poly.size()), true);
             return true;
         }

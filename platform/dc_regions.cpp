@@ -145,7 +145,8 @@ bool Dc::FillRegionRects(const QRegion& region, const QColor& colour) {
     ApplyClip();
     ApplyRop();
     painter_->setPen(Qt::NoPen);
-    painter_->setBrush(colour);
+    if (!fillBrush_ || fillBrush_->color() != colour) fillBrush_ = std::make_unique<QBrush>(colour);
+    painter_->setBrush(*fillBrush_);
     painter_->drawRects(region.begin(), int(region.rectCount()));
     return true;
 }

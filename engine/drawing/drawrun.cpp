@@ -61,6 +61,8 @@ int TurnAngle(const DrawProgramFigure& f, int extra = 0) {
 }
 
 Point Rotated(const DrawProgramFigure& f, Point origin, Point p) {
+    // An unturned figure, most of them, needs no centre: RotatePoint leaves the point.
+    if (f.rotation == 0) return p;
     RotatePoint(f.RotationCentre(origin), p, f.rotation);
     return p;
 }

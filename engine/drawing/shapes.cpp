@@ -198,6 +198,32 @@ void SingleSegmentControls(const Point& S, const Point& E, int a, int b, int D, 
     }
 }
 
+// The points of one arc, held in place: a start, its piece's two controls, at most five
+// quarters of three points (a full turn begun and ended inside one quarter), the end piece's
+// three and the end come to at most 22.
+class ArcPoints {
+public:
+    void assign(const Point* first, const Point* last) {
+        n_ = 0;
+        for (; first != last; ++first) push_back(*first);
+    }
+    void push_back(const Point& p) {
+        if (n_ < kRoom) p_[n_++] = p;
+    }
+    void clear() { n_ = 0; }
+    Point* data() { return p_; }
+    std::size_t size() const { return n_; }
+    Point* begin() { return p_; }
+    Point* end() { return p_ + n_; }
+    const Point& front() const { return p_[0]; }
+    const Point& back() const { return p_[n_ - 1]; }
+
+private:
+    static constexpr std::size_t kRoom = 24;
+    Point p_[kRoom];
+    std::size_t n_ = 0;
+};
+
 }  // namespace
 
 void DrawEllipseArc(plat::Dc* dc, const Rect& rect, const Point& centre, const Point& start, const Point& end,
@@ -215,7 +241,7 @@ void DrawEllipseArc(plat::Dc* dc, const Rect& rect, const Point& centre, const P
         return q;
     };
 
-    std::vector<Point> list;
+    ArcPoints list;
     if (a == 0 || b == 0) {
         // A flat ellipse has no curve to follow: report the end points and draw nothing,
         // except that an arc-to still takes the pen to its end along the flat ellipse, so

@@ -354,12 +354,15 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode,
         if (const KeptRegion* k = Kept(slot, ctx, figure)) return k->region;
     }
     const CPoint position = dc.GetCurrentPosition();
+    // A program that reads remembered points draws what the runs before it left there, so
+    // its region is not kept.
+    const bool keep = keepable && !ReadsRememberedPointsCached(figure);
     // The outline run's strokes are kept with its region, for the figure's outline.
     plat::Dc::StrokeRecording strokes;
     strokes.startPosition = position;
-    const bool record = keepable && mode == DRAW_RUN_OUTLINE && !dc.IsRecording();
+    const bool record = keep && mode == DRAW_RUN_OUTLINE && !dc.IsRecording();
     // Aside, the strokes tell whether the region began where the pen stood.
-    if (record || (aside && !dc.IsRecording())) dc.RecordStrokes(&strokes);
+    if (record || (aside && keep && !dc.IsRecording())) dc.RecordStrokes(&strokes);
     dc.BeginPath();
     const int arrows = RunDrawProgram(figure, dc, {ctx.rect.left, ctx.rect.top}, mode);
     dc.EndPath();
@@ -370,10 +373,8 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode,
     // Aside, the pen stood where the paint's context left it before the figures' regions;
     // a region that starts from it, or a run that drew anything but lines and curves, is
     // left for the paint to build in its own context.
-    if (aside && !(keepable && !dc.IsRecording() && strokes.usable && !strokes.fromStart)) return region;
-    // A program that reads remembered points draws what the runs before it left there, so
-    // its region is not kept.
-    if (keepable && !ReadsRememberedPointsCached(figure)) {
+    if (aside && !(keep && !dc.IsRecording() && strokes.usable && !strokes.fromStart)) return region;
+    if (keep) {
         if (!keptRegions_) keptRegions_ = std::make_unique<KeptRegion[]>(2);
         KeptRegion& k = keptRegions_[slot];
         k.valid = true;
