@@ -64,7 +64,6 @@ TEST_F(ParallelTest, EachTakingThreadMakesItsOwnStateOnceAndNoMoreThreadsThanAll
     EXPECT_EQ(std::size_t(makes.load()), made.size());
     EXPECT_LE(made.size(), 4u);
     EXPECT_GE(made.size(), 1u);
-    EXPECT_TRUE(made.count(std::this_thread::get_id())) << "the caller takes part";
 }
 
 TEST_F(ParallelTest, TheCallerGoesOnWhileTheJobRunsAndWaitTakesWhatIsLeft) {

@@ -173,10 +173,16 @@ TEST_F(PaintShortcutsTest, FirstPaintsWithRegionsBuiltOnOtherThreadsHaveThePixel
             // And the repaint after it.
             EXPECT_EQ(Render(true), plain) << threads << " threads, zoom " << zoom;
         }
-        if (threads == 1)
+        if (threads == 1) {
             EXPECT_EQ(WatchedGraph::elsewhere.load(), 0);
-        else
-            EXPECT_GT(WatchedGraph::elsewhere.load(), 0) << threads << " threads";
+            continue;
+        }
+        // On a busy machine the other threads may not have come in time: more first paints.
+        for (int more = 0; more < 50 && WatchedGraph::elsewhere.load() == 0; ++more) {
+            view->SetZoom(more % 2 ? 40 : 45);
+            Render(true);
+        }
+        EXPECT_GT(WatchedGraph::elsewhere.load(), 0) << threads << " threads";
     }
 }
 
