@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
-#include <vector>
 
 namespace plat {
 
@@ -75,16 +75,21 @@ public:
     }
 
     // Hands the job to `helpers` of the threads. Only the first is woken here: waking
-    // threads costs the waker, so each one woken wakes the next.
+    // threads costs the waker, so each one woken wakes the next. Where no more threads can
+    // be started, the job goes to those there are (none: the caller does it all in Wait).
     void Start(const std::shared_ptr<ParallelJobState>& job, int helpers) {
         {
             std::lock_guard<std::mutex> lock(lock_);
-            while (int(threads_.size()) < helpers) {
-                threads_.emplace_back([this] { Serve(); });
-                threads_.back().detach();
+            try {
+                while (threads_ < helpers) {
+                    std::thread([this] { Serve(); }).detach();
+                    ++threads_;
+                }
+            } catch (const std::system_error&) {
             }
+            if (threads_ == 0) return;
             job_ = job;
-            wanted_ = helpers;
+            wanted_ = std::min(helpers, threads_);
         }
         wake_.notify_one();
     }
@@ -108,7 +113,7 @@ private:
 
     std::mutex lock_;
     std::condition_variable wake_;
-    std::vector<std::thread> threads_;
+    int threads_ = 0;  // started, each serving until the process ends
     std::shared_ptr<ParallelJobState> job_;
     int wanted_ = 0;
 };
