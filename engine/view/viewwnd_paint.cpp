@@ -221,6 +221,13 @@ void CViewWnd::paintEvent(QPaintEvent* e) {
         painter.drawImage(e->rect(), frame, e->rect());
         return;
     }
+    // The window starts white, as a rendered image does (RenderClientArea): where a figure
+    // claims its area from the background and paints nothing there (no fill), that is what
+    // shows, not what the window held before.
+    {
+        QPainter ground(viewport());
+        ground.fillRect(e->rect(), Qt::white);
+    }
     plat::Dc dc(viewport());
     PaintClient(dc, e->rect());
 }

@@ -151,4 +151,21 @@ TEST_F(ViewPaintTest, BackgroundOnlyWhereNoFigureClaimsTheArea) {
     EXPECT_EQ(image.pixel(50, 50), kRed);  // the first figure draws itself
 }
 
+// The window paints what a rendered image shows: where a figure claims its area and paints
+// nothing there, the window shows white as the image does, not what the window held before.
+TEST_F(ViewPaintTest, TheWindowShowsWhatTheRenderedImageShows) {
+    for (int i = 0; i < 6; ++i) {
+        auto f = std::make_unique<ClaimOnly>(i % 2 == 0);
+        f->rect = {400 + i * 60, 300, 440 + i * 60, 340};
+        Page().AddObject(std::move(f));
+    }
+    view->resize(500, 300);
+    const QImage rendered = view->RenderClientArea();
+    // The widget's own paint, into a picture that held something else.
+    QImage shown(view->viewport()->size(), QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    view->viewport()->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(shown, rendered);
+}
+
 }  // namespace
