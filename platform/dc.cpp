@@ -75,7 +75,7 @@ void OutlineRecording::Play(Dc& dc) const {
 }
 
 namespace dc_internal {
-bool g_shortcuts = true;  // painting runs on the GUI thread only
+bool g_shortcuts = true;
 }  // namespace dc_internal
 
 void Dc::SetShortcuts(bool on) { g_shortcuts = on; }
@@ -455,13 +455,10 @@ bool Dc::AbortPath() {
 
 void Dc::RecordStrokes(StrokeRecording* into) {
     if (strokeRecording_) {
+        // Assigned from a range, a vector allocates exactly what it needs.
         StrokeRecording& r = *strokeRecording_;
-        const std::uint32_t base = std::uint32_t(r.points.size());
-        if (base != 0)
-            for (StrokeRecording::Stroke& st : strokeRoom_) st.first += base;
-        // Inserted into an empty vector, a range allocates exactly what it needs.
-        r.strokes.insert(r.strokes.end(), strokeRoom_.begin(), strokeRoom_.end());
-        r.points.insert(r.points.end(), strokePointRoom_.begin(), strokePointRoom_.end());
+        r.strokes.assign(strokeRoom_.begin(), strokeRoom_.end());
+        r.points.assign(strokePointRoom_.begin(), strokePointRoom_.end());
     }
     strokeRoom_.clear();
     strokePointRoom_.clear();
@@ -490,14 +487,6 @@ void Dc::RecordStroke(const QPointF* run, std::size_t n, bool curve) {
         }
         strokePointRoom_.emplace_back(int(x), int(y));
     }
-}
-
-void Dc::FinishRecording(StrokeRecording& recording) {
-    // Room beyond a quarter again is given back; less is not worth the copy.
-    if (recording.points.capacity() > recording.points.size() + recording.points.size() / 4)
-        recording.points.shrink_to_fit();
-    if (recording.strokes.capacity() > recording.strokes.size() + recording.strokes.size() / 4)
-        recording.strokes.shrink_to_fit();
 }
 
 void Dc::DrawStrokes(const StrokeRecording& recording) {

@@ -213,7 +213,8 @@ public:
     explicit Dc(QPainter& painter);
     explicit Dc(OutlineRecording& recording);
     // Builds regions and paths as `like` would, on any thread: no painter, `like`'s state
-    // (mapping, objects, modes, clip, position) and the size of its device.
+    // (mapping, objects, modes, clip, position) and the size of its device. Regions and paths
+    // only: measuring text goes through fonts the process keeps for the paint's thread.
     struct ForRegions {};
     Dc(ForRegions, const Dc& like);
     ~Dc();
@@ -294,11 +295,9 @@ public:
         bool fromStart = false;  // a stroke began where the pen was before the run
     };
     // The strokes are gathered in room the context keeps from run to run, and handed to
-    // `into` at their exact size when the recording stops (RecordStrokes(nullptr) or another
-    // recording), after what it holds already.
+    // `into` at their exact size, in place of any it held, when the recording stops
+    // (RecordStrokes(nullptr) or another recording).
     void RecordStrokes(StrokeRecording* into);
-    // Trims the recording's room once it is complete.
-    static void FinishRecording(StrokeRecording& recording);
     void DrawStrokes(const StrokeRecording& recording);
 
     Point MoveTo(int x, int y);
@@ -343,7 +342,6 @@ public:
     // unchanged when no point lies outside the box.
     static QPolygon ClipPolygon(const QPolygon& polygon, const QRect& box);
     static QRegion RectRegion(const Rect& deviceRect);
-    static QRegion PolygonRegion(const Point* devicePts, std::size_t n, int fillMode);
     static QRegion PolygonRegion(const QPolygon& devicePolygon, int fillMode);
     static QRegion EllipseRegion(const Rect& deviceRect);
     static QRegion CombineRegions(const QRegion& a, const QRegion& b, int op);

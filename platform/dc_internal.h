@@ -14,8 +14,8 @@
 
 namespace plat::dc_internal {
 
-// Whether painting takes its quicker routes (Dc::SetShortcuts); painting runs on the GUI
-// thread only.
+// Whether painting takes its quicker routes (Dc::SetShortcuts): switched only between paints,
+// and read by the threads that build regions too.
 extern bool g_shortcuts;
 
 }  // namespace plat::dc_internal

@@ -24,13 +24,6 @@ QRegion Dc::RectRegion(const Rect& r) {
     return QRegion(n.left, n.top, int(n.Width()), int(n.Height()));
 }
 
-QRegion Dc::PolygonRegion(const Point* pts, std::size_t n, int fillMode) {
-    if (!pts || n < 3) return QRegion();
-    QPolygon poly;
-    for (std::size_t i = 0; i < n; ++i) poly << QPoint(pts[i].x, pts[i].y);
-    return PolygonRegion(poly, fillMode);
-}
-
 // Our scan gives Qt's region rectangle for rectangle (tests/platform/polygon_region_test.cpp)
 // without Qt's allocations per edge and per block of points; the plain route stays Qt's.
 QRegion Dc::PolygonRegion(const QPolygon& poly, int fillMode) {

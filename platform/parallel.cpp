@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstdint>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace plat {
@@ -85,7 +83,7 @@ public:
                     std::thread([this] { Serve(); }).detach();
                     ++threads_;
                 }
-            } catch (const std::system_error&) {
+            } catch (...) {
             }
             if (threads_ == 0) return;
             job_ = job;

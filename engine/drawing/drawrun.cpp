@@ -344,6 +344,15 @@ bool ReadsRememberedPoints(const DrawProgramFigure& f) {
     return false;
 }
 
+bool UsesRememberedPoints(const DrawProgramFigure& f) {
+    if (ReadsRememberedPoints(f)) return true;
+    std::size_t offset = 0;
+    DrawActionView a;
+    while (ReadDrawAction(f.program.data(), f.program.size(), &offset, &a) && a.code != DA_NONE)
+        if (a.code == DA_REMEMBERPOINT || a.code == DA_REMEMBERARCPOINT) return true;
+    return false;
+}
+
 bool ClosedPathIsWholeOutline(const DrawProgramFigure& f) {
     if (ReadsRememberedPoints(f)) return false;
     const std::uint8_t* program = f.program.data();

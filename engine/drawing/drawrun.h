@@ -76,6 +76,8 @@ int RunDrawProgram(const DrawProgramFigure& figure, plat::Dc& dc, plat::Point or
 // Whether the program reads a remembered point (which a run leaves for the next one), so
 // that what it draws depends on the runs before it.
 bool ReadsRememberedPoints(const DrawProgramFigure& figure);
+// Whether the program reads a remembered point or leaves one for the runs after it.
+bool UsesRememberedPoints(const DrawProgramFigure& figure);
 
 // Whether a DRAW_RUN_CLOSEDPATH run draws exactly what a DRAW_RUN_OUTLINE run draws: the
 // closed path runs to the program's end, meets no 画箭头线 (which only the closed path

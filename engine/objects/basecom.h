@@ -76,8 +76,9 @@ public:
     virtual bool KeepsItsRegions() const { return false; }
     // For a figure whose OM_GETREGION builds its region from nothing but the figure itself:
     // true while that region is still to be built for this paint, which BuildRegionAside
-    // then does on any thread, with a context of its own (Dc::ForRegions), so that the
-    // first paint of many figures builds their regions side by side (CViewWnd::PaintClient).
+    // then does on any thread, with a context of its own (Dc::ForRegions) and no window, so
+    // that the first paint of many figures builds their regions side by side
+    // (CViewWnd::PaintClient).
     virtual bool RegionToBuild(const ViewDrawContext& /*ctx*/) const { return false; }
     virtual void BuildRegionAside(ViewDrawContext& /*ctx*/) const {}
 

@@ -298,21 +298,44 @@ std::unique_ptr<plat::OutlineRecording> CRichGraph::MakeMetafile() {
     return recording;
 }
 
-bool CRichGraph::ReadsRememberedPointsCached(const DrawProgramFigure& figure) const {
-    // The table's programs never change: each is walked once in the process.
-    const PredefinedFigure* pf = Predefined();
-    if (!pf || GetProperty(PROPKEY_PROGRAM, nullptr)) return ReadsRememberedPoints(figure);
-    // Asked by figures building their regions side by side (BuildRegionAside): two that
-    // find the kind unknown both walk it and write the same answer. 0 not known yet, 1 no,
-    // 2 yes.
-    static std::array<std::atomic<std::int8_t>, PREDEFINED_FIGURE_COUNT> known{};
-    std::atomic<std::int8_t>& k = known[std::size_t(PredefinedIndex)];
-    std::int8_t reads = k.load(std::memory_order_relaxed);
-    if (reads == 0) {
-        reads = ReadsRememberedPoints(figure) ? 2 : 1;
-        k.store(reads, std::memory_order_relaxed);
+namespace {
+
+// What a walk of a table kind's program answers, once per kind in the process: the table's
+// programs never change. 0 not known yet, 1 no, 2 yes. Asked by figures building their
+// regions side by side (BuildRegionAside): two that find the kind unknown both walk it and
+// write the same answer.
+using KindAnswers = std::array<std::atomic<std::int8_t>, PREDEFINED_FIGURE_COUNT>;
+
+template <class Walk>
+bool KindAnswer(KindAnswers& known, int kind, Walk walk) {
+    std::atomic<std::int8_t>& k = known[std::size_t(kind)];
+    std::int8_t answer = k.load(std::memory_order_relaxed);
+    if (answer == 0) {
+        answer = walk() ? 2 : 1;
+        k.store(answer, std::memory_order_relaxed);
     }
-    return reads == 2;
+    return answer == 2;
+}
+
+}  // namespace
+
+bool CRichGraph::RunsTableProgram(std::span<const std::uint8_t> program) const {
+    const PredefinedFigure* pf = Predefined();
+    if (!pf) return false;
+    const std::span<const std::uint8_t> table = PredefinedProgramBytes(*pf);
+    return program.data() == table.data() && program.size() == table.size();
+}
+
+bool CRichGraph::ReadsRememberedPointsCached(const DrawProgramFigure& figure) const {
+    if (!RunsTableProgram(figure.program)) return ReadsRememberedPoints(figure);
+    static KindAnswers known{};
+    return KindAnswer(known, PredefinedIndex, [&] { return ReadsRememberedPoints(figure); });
+}
+
+bool CRichGraph::UsesRememberedPointsCached(const DrawProgramFigure& figure) const {
+    if (!RunsTableProgram(figure.program)) return UsesRememberedPoints(figure);
+    static KindAnswers known{};
+    return KindAnswer(known, PredefinedIndex, [&] { return UsesRememberedPoints(figure); });
 }
 
 bool CRichGraph::RegionFromProgram() const {
@@ -320,10 +343,10 @@ bool CRichGraph::RegionFromProgram() const {
     return pf && !(pf->categoryFlags & PF_OPENLINE) && fillKind != FILL_GRADIENT;
 }
 
-bool CRichGraph::ClosedPathAsked() const {
+bool CRichGraph::ClosedPathAsked(std::span<const std::uint8_t> program) const {
     // The fill paints white what the closed path holds beyond the region, and the shadow
     // is the closed path's (CRectCom::PaintFill, PaintShadow).
-    return (fillKind != FILL_NONE || shadowDir != 0) && !ClosedPathIsOutline(RunProgram());
+    return (fillKind != FILL_NONE || shadowDir != 0) && !ClosedPathIsOutline(program);
 }
 
 bool CRichGraph::RegionToBuild(const ViewDrawContext& ctx) const {
@@ -331,13 +354,15 @@ bool CRichGraph::RegionToBuild(const ViewDrawContext& ctx) const {
     DrawProgramFigure figure = DrawProgramFigureOf(*this);
     figure.rect = ctx.rect;
     figure.program = RunProgram();
-    if (ReadsRememberedPointsCached(figure)) return false;
-    return !Kept(0, ctx, figure) || (ClosedPathAsked() && !Kept(1, ctx, figure));
+    // A program that reads or leaves remembered points shares them with the other figures'
+    // runs, in paint order: it is built where it is painted.
+    if (UsesRememberedPointsCached(figure)) return false;
+    return !Kept(0, ctx, figure) || (ClosedPathAsked(figure.program) && !Kept(1, ctx, figure));
 }
 
 void CRichGraph::BuildRegionAside(ViewDrawContext& ctx) const {
     ProgramRegion(ctx, DRAW_RUN_OUTLINE, true);
-    if (ClosedPathAsked()) ProgramRegion(ctx, DRAW_RUN_CLOSEDPATH, true);
+    if (ClosedPathAsked(RunProgram())) ProgramRegion(ctx, DRAW_RUN_CLOSEDPATH, true);
 }
 
 std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode, bool aside) const {
@@ -362,7 +387,7 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode,
     strokes.startPosition = position;
     const bool record = keep && mode == DRAW_RUN_OUTLINE && !dc.IsRecording();
     // Aside, the strokes tell whether the region began where the pen stood.
-    if (record || (aside && keep && !dc.IsRecording())) dc.RecordStrokes(&strokes);
+    if (record || aside) dc.RecordStrokes(&strokes);
     dc.BeginPath();
     const int arrows = RunDrawProgram(figure, dc, {ctx.rect.left, ctx.rect.top}, mode);
     dc.EndPath();
@@ -373,7 +398,7 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode,
     // Aside, the pen stood where the paint's context left it before the figures' regions;
     // a region that starts from it, or a run that drew anything but lines and curves, is
     // left for the paint to build in its own context.
-    if (aside && !(keep && !dc.IsRecording() && strokes.usable && !strokes.fromStart)) return region;
+    if (aside && (!strokes.usable || strokes.fromStart)) return region;
     if (keep) {
         if (!keptRegions_) keptRegions_ = std::make_unique<KeptRegion[]>(2);
         KeptRegion& k = keptRegions_[slot];
@@ -398,10 +423,8 @@ std::optional<QRegion> CRichGraph::ProgramRegion(ViewDrawContext& ctx, int mode,
         }
         k.region = region;
         k.closedKnown = false;
-        if (record) {
-            plat::Dc::FinishRecording(strokes);
+        if (record)
             k.strokes = std::move(strokes);
-        }
         else
             k.strokes.usable = false;
         k.arrows = arrows;
@@ -426,26 +449,17 @@ const CRichGraph::KeptRegion* CRichGraph::Kept(int slot, const ViewDrawContext& 
 }
 
 bool CRichGraph::ClosedPathIsOutline(std::span<const std::uint8_t> program) const {
-    // The table's programs never change: each is walked once in the process, not once per
-    // figure at its first paint nor at every paint of a figure that keeps no region.
-    if (Predefined() && !GetProperty(PROPKEY_PROGRAM, nullptr)) {
-        // 0 not known yet, 1 no, 2 yes.
-        static std::array<std::atomic<std::int8_t>, PREDEFINED_FIGURE_COUNT> known{};
-        std::atomic<std::int8_t>& k = known[std::size_t(PredefinedIndex)];
-        std::int8_t whole = k.load(std::memory_order_relaxed);
-        if (whole == 0) {
-            DrawProgramFigure walk;
-            walk.program = program;
-            whole = ClosedPathIsWholeOutline(walk) ? 2 : 1;
-            k.store(whole, std::memory_order_relaxed);
-        }
-        return whole == 2;
+    // A table program is walked once in the process, not once per figure at its first
+    // paint nor at every paint of a figure that keeps no region.
+    DrawProgramFigure walk;
+    walk.program = program;
+    if (RunsTableProgram(program)) {
+        static KindAnswers known{};
+        return KindAnswer(known, PredefinedIndex, [&] { return ClosedPathIsWholeOutline(walk); });
     }
     KeptRegion* k = keptRegions_ ? &keptRegions_[0] : nullptr;
     const bool same = k && k->valid && std::equal(k->program.begin(), k->program.end(), program.begin(), program.end());
     if (same && k->closedKnown) return k->closedIsWhole;
-    DrawProgramFigure walk;
-    walk.program = program;
     const bool whole = ClosedPathIsWholeOutline(walk);
     if (same) {
         k->closedKnown = true;

@@ -119,7 +119,11 @@ private:
     // The kind's figures answer OM_GETREGION from their program.
     bool RegionFromProgram() const;
     // The paint will ask for the closed path's region besides the outline's.
-    bool ClosedPathAsked() const;
+    bool ClosedPathAsked(std::span<const std::uint8_t> program) const;
+    // The program is the table's own for the figure's kind, which never changes.
+    bool RunsTableProgram(std::span<const std::uint8_t> program) const;
+    // UsesRememberedPoints of the program, remembered per kind for the table's programs.
+    bool UsesRememberedPointsCached(const DrawProgramFigure& figure) const;
     // ClosedPathIsWholeOutline of the program, answered from the kept outline region's
     // program when it is the same.
     bool ClosedPathIsOutline(std::span<const std::uint8_t> program) const;

@@ -81,15 +81,19 @@ public:
         // The paint's context and its state as they are now: the paint goes on changing both.
         like_ = std::make_unique<plat::Dc>(plat::Dc::ForRegions{}, *ctx.dc);
         base_ = ctx;
+        base_.window = nullptr;
         base_.dc = nullptr;
         base_.regions = nullptr;
         job_.emplace(pending_.size(), kFiguresPerTake, [this, back]() -> std::function<void(std::size_t)> {
-            auto dc = std::make_shared<plat::Dc>(plat::Dc::ForRegions{}, *like_);
-            ViewDrawContext own = base_;
-            own.dc = dc.get();
-            return [this, back, dc, own](std::size_t i) mutable {
+            // The thread's context is made with its first figure: the paint's own thread
+            // mostly finds its figures taken.
+            return [this, back, dc = std::shared_ptr<plat::Dc>(), own = base_](std::size_t i) mutable {
                 std::uint8_t free = kFree;
                 if (!state_[i].compare_exchange_strong(free, kBuilding, std::memory_order_acquire)) return;
+                if (!dc) {
+                    dc = std::make_shared<plat::Dc>(plat::Dc::ForRegions{}, *like_);
+                    own.dc = dc.get();
+                }
                 own.rect = Offset(pending_[i]->rect, back);
                 try {
                     pending_[i]->BuildRegionAside(own);
@@ -104,8 +108,8 @@ public:
             };
         });
     }
-    // Waits for the other threads too, but throws nothing.
-    ~AsideRegions() { job_.reset(); }
+    // Left by an exception: what no thread has taken is not built for nothing.
+    ~AsideRegions() { Finish(); }
 
     // Whether shown figure k was given to the other threads.
     bool Given(std::size_t k) const { return k < slot_.size() && slot_[k] != kNone; }
@@ -120,9 +124,19 @@ public:
              now = st.load(std::memory_order_acquire))
             st.wait(kBuilding, std::memory_order_acquire);
     }
-    // Every thread done with the figures.
+    // Every thread done with the figures. A figure whose build failed on another thread
+    // was built again by the paint, so the failure ends here.
     void Finish() {
-        if (job_) job_->Wait();
+        if (!job_) return;
+        for (std::atomic<std::uint8_t>& st : state_) {
+            std::uint8_t free = kFree;
+            st.compare_exchange_strong(free, kTakenBack, std::memory_order_acquire);
+        }
+        try {
+            job_->Wait();
+        } catch (...) {
+        }
+        job_.reset();
     }
 
 private:

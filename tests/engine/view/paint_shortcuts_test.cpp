@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing/drawprogram.h"
 #include "engine/drawing/predefined.h"
 #include "engine/objects/datamanager.h"
 #include "engine/objects/richgraph.h"
@@ -87,9 +88,13 @@ class WatchedGraph : public CRichGraph {
 public:
     using CRichGraph::CRichGraph;
     void BuildRegionAside(ViewDrawContext& ctx) const override {
-        if (std::this_thread::get_id() != paintThread) elsewhere.fetch_add(1);
+        if (std::this_thread::get_id() != paintThread) {
+            elsewhere.fetch_add(1);
+            builtElsewhere = true;
+        }
         CRichGraph::BuildRegionAside(ctx);
     }
+    mutable std::atomic<bool> builtElsewhere{false};
     static inline std::thread::id paintThread = std::this_thread::get_id();
     static inline std::atomic<int> elsewhere{0};
 };
@@ -184,6 +189,46 @@ TEST_F(PaintShortcutsTest, FirstPaintsWithRegionsBuiltOnOtherThreadsHaveThePixel
         }
         EXPECT_GT(WatchedGraph::elsewhere.load(), 0) << threads << " threads";
     }
+}
+
+// Remembered points pass from one figure's run to the next in paint order: a figure whose
+// program leaves one, or reads one, is built where it is painted, never on another thread.
+TEST_F(PaintShortcutsTest, FiguresSharingRememberedPointsAreBuiltWhereTheyArePainted) {
+    auto words = [](std::initializer_list<int> w) {
+        std::vector<std::uint8_t> bytes;
+        for (int v : w) {
+            bytes.push_back(std::uint8_t(v & 0xFF));
+            bytes.push_back(std::uint8_t((v >> 8) & 0xFF));
+        }
+        return bytes;
+    };
+    const int m = DRAW_COORD_MAX;
+    const std::vector<std::uint8_t> plain =
+        words({DA_MOVETO, 0, 0, DA_LINETO, m, 0, DA_LINETO, m, m, DA_LINETO, 0, m, DA_LINETO, 0, 0, 0});
+    const std::vector<std::uint8_t> leaves = words(
+        {DA_MOVETO, 0, 0, DA_REMEMBERPOINT, 3, DA_LINETO, m, 0, DA_LINETO, m, m, DA_LINETO, 0, m, DA_LINETO, 0, 0, 0});
+    view->resize(800, 600);
+    std::vector<WatchedGraph*> sharing;
+    for (int i = 0; i < 160; ++i) {
+        auto g = std::make_unique<WatchedGraph>(3);  // 矩形, with a program of its own
+        const int x = 10 + i % 16 * 120, y = 10 + i / 16 * 120;
+        g->rect = CRect{x, y, x + 90, y + 90};
+        const std::vector<std::uint8_t>& program = i % 4 == 1 ? leaves : plain;
+        g->SetProperty(PROPKEY_PROGRAM, program.data(), std::uint16_t(program.size()));
+        if (i % 4 == 1) sharing.push_back(g.get());
+        Page().AddObject(std::move(g));
+    }
+    view->UpdateScrollRanges();
+    WatchedGraph::paintThread = std::this_thread::get_id();
+    WatchedGraph::elsewhere = 0;
+    plat::SetParallelThreads(8);
+    for (int more = 0; more < 50 && WatchedGraph::elsewhere.load() == 0; ++more) {
+        view->SetZoom(more % 2 ? 40 : 45);
+        Render(true);
+    }
+    EXPECT_GT(WatchedGraph::elsewhere.load(), 0) << "the others were built on other threads";
+    for (const WatchedGraph* g : sharing) EXPECT_FALSE(g->builtElsewhere.load());
+    EXPECT_EQ(Render(true), Render(false));
 }
 
 // A repaint of part of the window, as an exposed strip is painted.
