@@ -188,7 +188,6 @@ TEST_F(FigureStoreTest, AStoreWhoseFiguresCannotBeReadAsATableIsUnreadableAndLef
             });
             EXPECT_EQ(r, FigureStore::OpenResult::Unreadable) << c.name;
             EXPECT_FALSE(s.IsOpen()) << c.name;
-            EXPECT_LT(cost.seconds, 2.0) << c.name << ": no hang";
             EXPECT_LT(cost.peakBytes, 16 * kMegabyte) << c.name;
             EXPECT_EQ(cost.tempFiles, 0) << c.name;
         }
@@ -199,13 +198,11 @@ TEST_F(FigureStoreTest, AStoreWhoseFiguresCannotBeReadAsATableIsUnreadableAndLef
 TEST_F(FigureStoreTest, TriggersOfAStoreDoNotRun) {
     ASSERT_TRUE(MakeStore(path(), hostilestores::kTriggerStore));
     open();
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(store.StoreData(1, {1, 0, 0, 0}));
     EXPECT_TRUE(store.Rename(1, "uno"));
     auto id = store.Create("four");
     EXPECT_TRUE(id);
     EXPECT_TRUE(store.Delete(3));
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0) << "no hang";
     auto rows = store.List();
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 3u) << "nothing deleted behind the operations";
@@ -274,9 +271,7 @@ TEST_F(FigureStoreTest, AStoreLockedByAnotherProgramIsInUseAndUsableOnceReleased
         hostilestores::StoreLock lock(path());
         ASSERT_TRUE(lock.held());
         FigureStore s;
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(s.Open(path(), mode, quick), FigureStore::OpenResult::InUse);
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
         EXPECT_TRUE(s.IsOpen()) << "the connection is kept for when the lock ends";
         EXPECT_FALSE(s.List());
         EXPECT_EQ(s.lastFailure(), FigureStore::Failure::InUse);

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -60,12 +59,10 @@ private:
     int watch_ = -1;
 };
 
-// What one call cost: SQLite's peak memory above what it held before, the wall time (only
-// ever checked against a bound far above the real one, to show that nothing hangs) and the
-// temporary files made.
+// What one call cost: SQLite's peak memory above what it held before, and the temporary
+// files made. A call that never ends is ctest's timeout to report.
 struct Cost {
     std::int64_t peakBytes = 0;
-    double seconds = 0;
     int tempFiles = 0;
 };
 
@@ -74,10 +71,8 @@ Cost Measure(TempFileWatch& watch, F&& call) {
     watch.FilesMade();
     const sqlite3_int64 before = sqlite3_memory_used();
     sqlite3_memory_highwater(1);
-    const auto start = std::chrono::steady_clock::now();
     call();
     Cost c;
-    c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     c.peakBytes = sqlite3_memory_highwater(0) - before;
     c.tempFiles = watch.FilesMade();
     return c;

@@ -565,7 +565,7 @@ TEST(ObjDialog, AFontFaceGbkCannotHoldIsRefusedAndTheFontStays) {
     t.prompts.AnswerFont(chosen);
     t.prompts.AnswerMessage(plat::MessageAnswer::Ok);
     const std::size_t shown = t.prompts.messages().size();
-    t.d().OnFontButton();
+    qobject_cast<QPushButton*>(t.d().Control(IDC_OBJ_FONT))->click();
     ASSERT_EQ(t.prompts.messages().size(), shown + 1);
     EXPECT_EQ(t.prompts.messages().back().text, QString::fromUtf8("字体名称中含有不能保存的字符!"));
     EXPECT_EQ(t.prompts.messages().back().icon, plat::MessageIcon::Error);

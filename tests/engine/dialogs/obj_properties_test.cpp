@@ -82,7 +82,7 @@ TEST_F(PropertiesCommand, SeveralFiguresTakeTheTypedValues) {
         d.Edit(IDC_OBJ_LEFT)->setText(QStringLiteral("5"));
         d.Edit(IDC_OBJ_WIDTH)->setText(QStringLiteral("30"));
         d.Edit(IDC_OBJ_ROTATION)->setText(QStringLiteral("90"));
-        d.OnFontButton();
+        qobject_cast<QPushButton*>(d.Control(IDC_OBJ_FONT))->click();
         d.accept();
         return d.result();
     });

@@ -30,19 +30,25 @@ public:
             if (d)
                 answer(*d);
         });
+        // A dialog the answer left open is closed, so that the test ends, and the test fails:
+        // closing it gives the answer a closed box gives, which an Esc row would take for its own.
         guard_.setSingleShot(true);
-        QObject::connect(&guard_, &QTimer::timeout, [] {
+        QObject::connect(&guard_, &QTimer::timeout, [this] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
+                    closedByGuard_ = true;
                     d->reject();
+                }
         });
         guard_.start(5000);
     }
+    ~AnswerWhenShown() { EXPECT_FALSE(closedByGuard_) << "the dialog was still open after its answer"; }
     bool shown() const { return shown_; }
 
 private:
     QTimer guard_;
     bool shown_ = false;
+    bool closedByGuard_ = false;
 };
 
 }  // namespace
