@@ -44,13 +44,14 @@ $(TSAN_BUILD)/build.ninja: CMakeLists.txt
 
 # The work the paint spreads over threads, and the tests that paint busy pages with it, under
 # the race detector. Qt itself is not built for it: what Qt's own threads do among themselves
-# (a picture converted in pieces) is not watched, and only these tests run there.
-TSAN_ENV = OSTRAND_TEST_DATA=$(CURDIR)/tests/data QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 QT_ENABLE_HIGHDPI_SCALING=0 TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1"
+# (a picture converted in pieces) is not watched, and only these tests run there; a run that
+# finds none of them fails.
+TSAN_TESTS = ^(Parallel|PaintShortcutsTest\.|KeptStrokesTest\.|Positions/ScrolledViewTest\.)
 test-tsan: setup $(TSAN_BUILD)/build.ninja
 	@find $(TSAN_BUILD) -path '*_autogen/timestamp' -delete
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target platform_tests engine_tests
-	$(TSAN_ENV) $(TSAN_BUILD)/tests/platform_tests --gtest_filter='Parallel*'
-	$(TSAN_ENV) $(TSAN_BUILD)/tests/engine_tests --gtest_filter='PaintShortcutsTest.*:*/ScrolledViewTest.*:KeptStrokesTest.*'
+	TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1" \
+	  ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) --timeout 600 -R '$(TSAN_TESTS)'
 
 # The in-process benchmarks, each beside its floor (bench/README.md): 5 repetitions taken in
 # random interleaved order, reported as mean, median and min. Pass BENCH_ARGS, e.g.

@@ -1,6 +1,7 @@
 // Windows metafiles (16-bit with or without the placeable header, and enhanced): the header
-// is read, then the picture is played twice, once filling a small image and once through a
-// turned, scaled painter into part of it.
+// is read, the records are walked for whether they read the destination, then the picture is
+// played twice, once filling a small image and once through a turned, scaled painter into
+// part of it.
 //
 // Input: the metafile's bytes.
 #include <QImage>
@@ -13,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::EnsureApplication();
     plat::MetafileHeader header;
     const bool wellFormed = plat::ReadMetafileHeader(data, size, &header);
+    (void)plat::MetafileReadsDestination(data, size);
 
     QImage image(48, 48, QImage::Format_RGB32);
     image.fill(Qt::white);

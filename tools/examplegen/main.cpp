@@ -2,15 +2,16 @@
 // Run by hand after a change to the example; the document is committed.
 //   examplegen OUT.tpg
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "engine/objects/datamanager.h"
 #include "engine/objects/rectcom.h"
 #include "engine/view/page.h"
 #include "platform/gbk.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -75,10 +76,9 @@ int main(int argc, char** argv) {
     AddFigure(*shapes, kSmiley, {900, 1250, 1300, 1650}, 0x80FFFF);
 
     const plat::Bytes bytes = WriteDocument(list);
-    std::ofstream out(argv[1], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        std::fprintf(stderr, "examplegen: cannot write %s\n", argv[1]);
+    const plat::WriteOutcome written = plat::WriteFileSafely(QFile::decodeName(argv[1]), bytes);
+    if (!written) {
+        std::fprintf(stderr, "examplegen: cannot write %s: %s\n", argv[1], qPrintable(written.error));
         return 2;
     }
     return 0;
