@@ -1,7 +1,9 @@
 // Figure-store files ("mygraphs.sdb") as anyone may hand them over: opened for inspection,
-// listed, each figure's steps read and compiled. Reading never changes the file, and each
-// input is done within the store's bounds whatever its schema holds.
+// listed, each figure's steps read and compiled. Reading never changes the file nor leaves
+// anything beside it, and each input is done within the store's bounds whatever its schema
+// holds.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -13,7 +15,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzsupport::EnsureApplication();
-    static QTemporaryDir dir;
+    // A folder of its own for each input, so that what one input left there is seen.
+    QTemporaryDir dir;
     if (!dir.isValid()) std::abort();
     const QString path = dir.filePath(QString::fromLatin1(custom::kStoreFileName));
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -39,5 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.readAll() != bytes) std::abort();  // inspection wrote to the file
+    if (QDir(dir.path()).entryList(QDir::Files | QDir::Hidden) != QStringList{QString::fromLatin1(custom::kStoreFileName)})
+        std::abort();  // or left a file beside it
     return 0;
 }

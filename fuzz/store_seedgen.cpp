@@ -127,7 +127,11 @@ int main(int argc, char** argv) {
                                 "c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c); END") &&
                   WriteRawStore(root / "store" / "unsorted-ids.sdb",
                                 "CREATE TABLE 图形(编号, 名称, 绘图数据, 备注);"
-                                "INSERT INTO 图形 VALUES(3, 'c', x'0100000001000000', NULL), (1, 'a', NULL, NULL)");
+                                "INSERT INTO 图形 VALUES(3, 'c', x'0100000001000000', NULL), (1, 'a', NULL, NULL)") &&
+                  WriteRawStore(root / "store" / "write-ahead.sdb",
+                                "CREATE TABLE 图形(编号 INTEGER PRIMARY KEY, 名称, 绘图数据, 备注);"
+                                "INSERT INTO 图形 VALUES(1, 'one', x'0100000001000000', NULL);"
+                                "PRAGMA journal_mode=WAL");
     if (!stored) {
         std::fprintf(stderr, "cannot write the store corpus\n");
         return 1;

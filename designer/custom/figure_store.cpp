@@ -3,7 +3,9 @@
 #include "platform/gbk.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 namespace custom {
@@ -22,6 +24,36 @@ const std::string& ColName() {
 const std::string& ColData() {
     static const std::string s = plat::Gbk("绘图数据");
     return s;
+}
+
+// A read-only connection to a store in write-ahead mode makes that mode's two side files and,
+// not being allowed to take them away, leaves them beside the store. With no write-ahead file
+// there, nothing but the store itself holds the figures, and SQLite is told to read it as it
+// stands (a store another program has open keeps its write-ahead file, and is read as usual).
+bool WriteAheadWithNoLog(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(20);
+    return head.size() == 20 && head.startsWith(QByteArray("SQLite format 3\0", 16)) &&
+           (head[18] == 2 || head[19] == 2) && !QFile::exists(path + QStringLiteral("-wal"));
+}
+
+// The store as a URI that reads it as it stands; every byte of the name that a URI could take
+// for something else is escaped.
+std::string AsItStandsUri(const QString& path) {
+    std::string uri = "file:";
+    for (const char ch : QFile::encodeName(QFileInfo(path).absoluteFilePath())) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
+            uri += char(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 }  // namespace
@@ -163,8 +195,13 @@ FigureStore::OpenResult FigureStore::Open(const QString& path, Mode mode, StoreB
     bounds_ = bounds;
     failure_ = Failure::None;
     int flags = mode == Mode::Create ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
+    std::string name = QFile::encodeName(path).toStdString();
+    if (mode == Mode::ReadOnly && WriteAheadWithNoLog(path)) {
+        name = AsItStandsUri(path);
+        flags |= SQLITE_OPEN_URI;
+    }
     SqliteDb db;
-    if (!db.Open(QFile::encodeName(path).toStdString(), flags)) return OpenResult::CannotOpen;
+    if (!db.Open(name, flags)) return OpenResult::CannotOpen;
     sqlite3* raw = db.get();
     // The schema is the stranger's: nothing in it runs with more than it needs, its triggers
     // and views not at all, the store's own files cannot be written around SQLite, and a sort

@@ -37,6 +37,37 @@ TEST_F(FigureStoreTest, AMissingFileIsCreatedWithTheTableInGbk) {
     EXPECT_EQ(q.ColumnText(0), plat::Gbk("CREATE TABLE 图形(编号 INTEGER PRIMARY KEY, 名称, 绘图数据, 备注)"));
 }
 
+// A store another program keeps in write-ahead mode is read as it is on disk, and its
+// reading leaves no write-ahead or shared-memory file beside it; the designer's own opening
+// cleans up after itself too.
+TEST_F(FigureStoreTest, AStoreInWriteAheadModeIsReadWithoutLeavingFilesBesideIt) {
+    // Also in a folder whose name a URI would read otherwise.
+    for (const QString& folder : {dir.path(), dir.filePath(QString::fromUtf8("a?b#c%25 d&图"))}) {
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString store = QDir(folder).filePath(custom::kStoreFileName);
+        ASSERT_TRUE(hostilestores::MakeStore(store, "CREATE TABLE 图形(编号 INTEGER PRIMARY KEY, 名称, 绘图数据, 备注);"
+                                                    "INSERT INTO 图形(名称) VALUES('kept');"
+                                                    "PRAGMA journal_mode=WAL"));
+        const QStringList alone{QString::fromLatin1(custom::kStoreFileName)};
+        ASSERT_EQ(QDir(folder).entryList(QDir::Files), alone);
+        ASSERT_EQ(hostilestores::FileBytes(store).at(18), 2) << "the file is in write-ahead mode";
+        const QByteArray before = hostilestores::FileBytes(store);
+        for (FigureStore::Mode mode : {FigureStore::Mode::ReadOnly, FigureStore::Mode::Create}) {
+            FigureStore s;
+            ASSERT_EQ(s.Open(store, mode), FigureStore::OpenResult::Ok);
+            auto rows = s.List();
+            ASSERT_TRUE(rows);
+            ASSERT_EQ(rows->size(), 1u);
+            EXPECT_EQ((*rows)[0].name, "kept");
+            s.Close();
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files), alone)
+                << (mode == FigureStore::Mode::ReadOnly ? "read" : "opened");
+        }
+        EXPECT_EQ(hostilestores::FileBytes(store), before);
+    }
+}
+
 TEST_F(FigureStoreTest, NamesWithSqlInThemAreStoredAndListedExactly) {
     open();
     const std::string names[] = {plat::Gbk("a'b\"c; drop table 图形;--"), plat::Gbk("名称"), "", "%_*"};
