@@ -58,15 +58,6 @@ std::string AsItStandsUri(const QString& path) {
 
 }  // namespace
 
-bool FigureStore::TableExists(sqlite3* db, bool* failed) {
-    *failed = true;
-    SqliteStatement q(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') AND name LIKE ?1");
-    if (!q || !q.BindText(1, plat::Gbk("图形"))) return false;
-    if (q.Step() != SQLITE_ROW) return false;
-    *failed = false;
-    return q.ColumnInt64(0) > 0;
-}
-
 // Each statement the store runs is bounded from its start to its end.
 class FigureStore::Bounded {
 public:

@@ -79,8 +79,6 @@ public:
     bool Rename(std::int64_t id, const std::string& name);
     bool Delete(std::int64_t id);
 
-    static bool TableExists(sqlite3* db, bool* failed);
-
 private:
     class Bounded;
 

@@ -191,8 +191,7 @@ TEST_F(FigureStoreTest, AnExpressionCannotReachTheStore) {
     ASSERT_TRUE(store.Create("x"));
     EXPECT_EQ(custom::EvaluateParam(plat::Gbk("1; drop table 图形")), 0);
     EXPECT_EQ(custom::EvaluateParam(plat::Gbk("(select count(*) from 图形)")), 0);
-    bool failed = true;
-    EXPECT_TRUE(FigureStore::TableExists(store.connection(), &failed));
+    // The table and its row are still there.
     EXPECT_EQ(store.List()->size(), 1u);
 }
 
